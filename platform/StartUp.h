@@ -1,0 +1,8 @@
+// What the start-up needs of the operating system, one definition per platform.
+#pragma once
+
+// TRUE when the argument begins with a character that introduces an option there.
+class CCommandLineInfo;
+bool AfxIsOption(const char* pszArg, const CCommandLineInfo& rCmdInfo);
+// The process exit status for an exit code.
+int AfxExitStatus(int nExitCode);

@@ -1,0 +1,90 @@
+// The window model behind CWnd and CDialog, and the one interface through which every
+// window is drawn and answered: a real toolkit, a terminal, a test script or nothing.
+// Only the layer and its backends include this header.
+#pragma once
+
+#include "platform/Windows.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWnd;
+class CDialog;
+
+enum class AfxWindowKind { Dialog, Button, Edit, Static, ListBox, Progress, Other };
+
+// One window or control: what its template gave and what has been done to it since.
+struct HWND__ {
+    AfxWindowKind kind = AfxWindowKind::Other;
+    int nID = 0; // the control id; the template id for a dialog
+    DWORD dwStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0; // dialog units
+    std::string className;
+    std::string text;
+    std::string fontFace; // dialogs only
+    WORD wPointSize = 0;
+    HWND parent = nullptr;
+    std::vector<std::unique_ptr<HWND__>> children; // template order
+    CWnd* pWnd = nullptr;                          // the attached framework object
+
+    // List box
+    std::vector<std::string> rows;
+    int nCurSel = -1;
+
+    // Progress bar: the range and position exactly as last sent.
+    unsigned nLower = 0, nUpper = 100;
+    WPARAM nPos = 0;
+
+    // Dialog
+    bool bModal = false;
+    bool bEnded = false;
+    int nResult = 0;
+
+    void* pView = nullptr; // the backend's own object for this window
+
+    bool IsVisible() const { return (dwStyle & WS_VISIBLE) != 0; }
+    bool IsEnabled() const { return (dwStyle & WS_DISABLED) == 0; }
+    HWND FindChild(int nChildID) const;
+};
+
+// What changed in a window, for the backend to draw; messages are given as sent.
+struct AfxChange {
+    enum Kind { Text, Visibility, Message, Top } kind;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+
+class CWindowBackend {
+public:
+    virtual ~CWindowBackend() = default;
+
+    // A dialog and its controls have been built, hidden unless the template says visible.
+    virtual void WindowCreated(HWND hDlg) = 0;
+    // A window's text, visibility or state changed, or a message was delivered to it.
+    virtual void WindowChanged(HWND hWnd, const AfxChange& change) = 0;
+    // The dialog is about to be removed with its controls.
+    virtual void WindowDestroyed(HWND hDlg) = 0;
+    // Lets the person answer the shown modal dialog; returns once hDlg->bEnded is set
+    // (a return without it counts as IDCANCEL).
+    virtual void RunModalLoop(HWND hDlg) = 0;
+    // Shows a message box and waits until it is dismissed; the button pressed.
+    virtual int MessageBox(const char* text, const char* caption, UINT type) = 0;
+};
+
+// The backend in use, chosen on first use when none was installed.
+CWindowBackend& AfxGetBackend();
+// Installs a backend in place of the current one (tests install a scripted one).
+void AfxSetBackend(std::unique_ptr<CWindowBackend> backend);
+// The backend for this process when none was installed: defined once per program.
+std::unique_ptr<CWindowBackend> AfxCreateDefaultBackend();
+
+// Input from a backend: a control reports the notification nCode, as a click (BN_CLICKED)
+// or a double click in a list (LBN_DBLCLK). IDOK and IDCANCEL from the dialog itself are
+// Enter and Escape or the close box.
+void AfxNotify(HWND hDlg, int nID, UINT nCode);
+// Input from a backend: the person selects row nRow (-1 for none) of a list box.
+void AfxSelectRow(HWND hList, int nRow);
+// TRUE while hWnd names a window of the model.
+bool AfxIsWindow(HWND hWnd);

@@ -1,0 +1,76 @@
+#include "platform/noninteractive/NonInteractiveBackend.h"
+
+#include "platform/WinApp.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool HasVisible(HWND hDlg, AfxWindowKind kind) {
+    for (const auto& child : hDlg->children) {
+        if (child->kind == kind && child->IsVisible())
+            return true;
+    }
+    return false;
+}
+
+void WriteTextOut(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i];
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+}
+
+class CNonInteractiveBackend final : public CWindowBackend {
+public:
+    void WindowCreated(HWND) override {}
+    void WindowChanged(HWND, const AfxChange&) override {}
+    void WindowDestroyed(HWND) override {}
+
+    // A dialog that only informs (its OK button is shown and it offers no list to choose
+    // from) has its texts written to standard output and is acknowledged; any other needs
+    // a person's choice and is cancelled, with a line saying so.
+    void RunModalLoop(HWND hDlg) override {
+        HWND hOK = hDlg->FindChild(IDOK);
+        const bool bInformOnly = hOK != nullptr && hOK->IsVisible() &&
+                                 !HasVisible(hDlg, AfxWindowKind::ListBox);
+        if (bInformOnly) {
+            for (const auto& child : hDlg->children) {
+                if (child->kind == AfxWindowKind::Edit && child->IsVisible())
+                    WriteTextOut(child->text);
+            }
+            AfxNotify(hDlg, IDOK, BN_CLICKED);
+            return;
+        }
+        std::fprintf(stderr, "%s: %s: needs a window or a terminal to be answered\n",
+                     AfxGetAppName(), hDlg->text.c_str());
+        AfxNotify(hDlg, IDCANCEL, BN_CLICKED);
+    }
+
+    int MessageBox(const char* text, const char* caption, UINT type) override {
+        switch (type & MB_ICONMASK) {
+        case MB_ICONERROR:
+            std::fprintf(stderr, "%s: error: %s\n", caption, text);
+            break;
+        case MB_ICONWARNING:
+            std::fprintf(stderr, "%s: warning: %s\n", caption, text);
+            break;
+        default:
+            std::fprintf(stderr, "%s: %s\n", caption, text);
+            break;
+        }
+        return IDOK;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<CWindowBackend> CreateNonInteractiveBackend() {
+    return std::make_unique<CNonInteractiveBackend>();
+}

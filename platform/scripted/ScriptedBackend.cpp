@@ -1,0 +1,105 @@
+#include "platform/scripted/ScriptedBackend.h"
+
+namespace {
+
+HWND DialogOf(HWND hWnd) {
+    while (hWnd->parent != nullptr)
+        hWnd = hWnd->parent;
+    return hWnd;
+}
+
+} // namespace
+
+HWND CScriptedDialog::Control(int nID) const { return m_hDlg->FindChild(nID); }
+
+std::string CScriptedDialog::Text(int nID) const {
+    HWND hCtl = Control(nID);
+    return hCtl != nullptr ? hCtl->text : std::string();
+}
+
+bool CScriptedDialog::IsVisible(int nID) const {
+    HWND hCtl = Control(nID);
+    return hCtl != nullptr && hCtl->IsVisible();
+}
+
+std::vector<std::string> CScriptedDialog::Rows(int nID) const {
+    HWND hCtl = Control(nID);
+    return hCtl != nullptr ? hCtl->rows : std::vector<std::string>();
+}
+
+int CScriptedDialog::Selection(int nID) const {
+    HWND hCtl = Control(nID);
+    return hCtl != nullptr ? hCtl->nCurSel : -1;
+}
+
+void CScriptedDialog::Click(int nID) {
+    HWND hCtl = Control(nID);
+    if (hCtl == nullptr || hCtl->kind != AfxWindowKind::Button || !hCtl->IsVisible() ||
+        !hCtl->IsEnabled())
+        return;
+    AfxNotify(m_hDlg, nID, BN_CLICKED);
+}
+
+void CScriptedDialog::Escape() { AfxNotify(m_hDlg, IDCANCEL, BN_CLICKED); }
+
+void CScriptedDialog::CloseBox() {
+    if ((m_hDlg->dwStyle & WS_SYSMENU) != 0)
+        AfxNotify(m_hDlg, IDCANCEL, BN_CLICKED);
+}
+
+void CScriptedDialog::Enter() {
+    for (const auto& child : m_hDlg->children) {
+        if (child->kind == AfxWindowKind::Button && (child->dwStyle & 0xF) == BS_DEFPUSHBUTTON) {
+            Click(child->nID);
+            return;
+        }
+    }
+}
+
+void CScriptedDialog::SelectRow(int nID, int nRow) {
+    if (HWND hCtl = Control(nID))
+        AfxSelectRow(hCtl, nRow);
+}
+
+void CScriptedDialog::DoubleClickRow(int nID, int nRow) {
+    HWND hCtl = Control(nID);
+    if (hCtl == nullptr || nRow < 0 || nRow >= static_cast<int>(hCtl->rows.size()))
+        return;
+    AfxSelectRow(hCtl, nRow);
+    if ((hCtl->dwStyle & LBS_NOTIFY) != 0)
+        AfxNotify(m_hDlg, nID, LBN_DBLCLK);
+}
+
+void CScriptedBackend::WindowCreated(HWND hDlg) {
+    events.push_back({Event::Created, hDlg->nID, hDlg->nID, hDlg->text, hDlg->IsVisible()});
+}
+
+void CScriptedBackend::WindowChanged(HWND hWnd, const AfxChange& change) {
+    static constexpr Event::Kind kKinds[] = {Event::Text, Event::Visibility, Event::Message,
+                                             Event::Top};
+    events.push_back({kKinds[change.kind], DialogOf(hWnd)->nID, hWnd->nID, hWnd->text,
+                      hWnd->IsVisible(), change.message, change.wParam, change.lParam});
+}
+
+void CScriptedBackend::WindowDestroyed(HWND hDlg) {
+    events.push_back({Event::Destroyed, hDlg->nID, hDlg->nID, hDlg->text, hDlg->IsVisible()});
+}
+
+void CScriptedBackend::RunModalLoop(HWND hDlg) {
+    CScriptedDialog dialog(hDlg);
+    if (m_scripts.empty()) {
+        ++nUnscripted;
+    } else {
+        Script script = std::move(m_scripts.front());
+        m_scripts.pop_front();
+        script(dialog);
+    }
+    // A script that leaves the dialog open has walked away from it: that is Escape.
+    if (!hDlg->bEnded)
+        dialog.Escape();
+}
+
+int CScriptedBackend::MessageBox(const char* text, const char* caption, UINT type) {
+    boxes.push_back({text, caption, type});
+    return IDOK;
+}
