@@ -21,11 +21,15 @@ CString CString::Right(int nCount) const {
 void CString::Format(LPCTSTR pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);
+    FormatV(pszFormat, args);
+    va_end(args);
+}
+
+void CString::FormatV(LPCTSTR pszFormat, va_list args) {
     va_list again;
     va_copy(again, args);
     char small[256];
     const int needed = std::vsnprintf(small, sizeof small, pszFormat, args);
-    va_end(args);
     if (needed < 0) {
         m_str.clear();
     } else if (static_cast<std::size_t>(needed) < sizeof small) {

@@ -4,6 +4,7 @@
 
 #include "platform/Windows.h"
 
+#include <cstdarg>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,7 @@ public:
 
     // Replaces the content with the formatted text; the format is checked by the compiler.
     void Format(LPCTSTR pszFormat, ...) AFX_PRINTF_FORMAT(2, 3);
+    void FormatV(LPCTSTR pszFormat, va_list args) AFX_PRINTF_FORMAT(2, 0);
 
     // A writable buffer of at least nMinBufLength bytes plus a terminating zero, holding
     // the current content. ReleaseBuffer(-1) then ends the string at the first zero, never

@@ -1,0 +1,47 @@
+#include "transfer/InstallApplications.h"
+
+#include "app/InstallLog.h"
+#include "hotsync/INSTAIDE.h"
+#include "platform/FileFind.h"
+#include "transfer/CountFileMatches.h"
+#include "transfer/ProgressWrites.h"
+
+namespace {
+
+// The install aide's answer for one file: 0 when accepted. After -512 it is given its
+// second operation and one more try, never more.
+int QueueFile(const CString& strUserName, const CString& strFilePath) {
+    int nAnswer = INSTAIDE_103(strUserName, strFilePath);
+    if (nAnswer == INSTAIDE_RETRY_AFTER_106) {
+        INSTAIDE_106(strUserName, strFilePath);
+        nAnswer = INSTAIDE_103(strUserName, strFilePath);
+    }
+    return nAnswer;
+}
+
+} // namespace
+
+int InstallApplications(CString strPattern, CString strUserName, BOOL bProgress) {
+    CFileFind finder;
+    if (bProgress)
+        BeginProgressStep(CountFileMatches(finder, strPattern),
+                          "Installing user " + strUserName + " applications");
+
+    LogLine("ApplicationSource: %s\n", static_cast<LPCTSTR>(strPattern));
+
+    int nQueued = 0;
+    BOOL bWorking = finder.FindFile(strPattern);
+    while (bWorking) {
+        bWorking = finder.FindNextFile();
+        if (finder.IsDirectory())
+            continue;
+        const CString strFilePath = finder.GetFilePath();
+        if (bProgress)
+            ShowProgressFile(nQueued, strFilePath);
+        if (QueueFile(strUserName, strFilePath) != 0)
+            continue;
+        ++nQueued;
+        LogLine("ApplicationFile: %s\n", static_cast<LPCTSTR>(finder.GetFileName()));
+    }
+    return nQueued;
+}
