@@ -1,0 +1,47 @@
+// The real program run as a script would run it: in a working folder of its own, with a
+// stand-in store of users, no display and no terminal.
+#pragma once
+
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class InstallRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(work);
+        std::filesystem::create_directories(root / "JaneS");
+        WriteFile(root / "users", "1\tJaneS\tJane\n2\tJohnS\tJohn Smith\n");
+    }
+
+    ProgramResult Run(std::vector<std::string> args, const std::string& cwd = {}) {
+        ProgramRun run{QELPCOPY_PATH, std::move(args), cwd.empty() ? work.string() : cwd,
+                       {{"HOTSYNC_ROOT", rootSetting.empty() ? root.string() : rootSetting}}};
+        return RunProgram(run);
+    }
+
+    std::string Log() const { return ReadFile(work / "QELPcopy.log"); }
+    std::string Calls() const { return ReadFile(root / "calls"); }
+    void Faults(const std::string& lines) { WriteFile(root / "faults", lines); }
+
+    // The destination folder of Jane's files with the default sub-folder.
+    std::string JaneDestination() const { return (root / "JaneS" / "QELP").string() + "/"; }
+
+    TempDir dir;
+    std::filesystem::path work = dir.path() / "work";
+    std::filesystem::path root = dir.path() / "sync";
+    std::string rootSetting; // HOTSYNC_ROOT as given to the program; empty: root
+};
+
+// The log's lines joined as the file holds them: CR LF after each, none after the last.
+inline std::string LogOf(const std::vector<std::string>& lines) {
+    std::string log;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        log += lines[i] + (i + 1 < lines.size() ? "\r\n" : "");
+    return log;
+}
