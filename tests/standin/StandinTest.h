@@ -1,0 +1,48 @@
+// The fixture of the stand-in's tests: a fresh temporary folder for each test, with
+// HOTSYNC_ROOT naming its "root" sub-folder (made empty) and HOME the folder itself, so no
+// test can reach a real store. The environment is put back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+class StandinTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const fs::path& Temp() const { return m_temp; }
+    const fs::path& Root() const { return m_root; }
+
+    // Writes the file, making its folders.
+    static void Write(const fs::path& path, std::string_view text);
+    // The file's bytes; empty when it is missing.
+    static std::string Read(const fs::path& path);
+    void WriteUsers(std::string_view text) const { Write(m_root / "users", text); }
+    void WriteFaults(std::string_view text) const { Write(m_root / "faults", text); }
+    std::string Calls() const { return Read(m_root / "calls"); }
+
+    // Sets the variable, or unsets it for null; TearDown puts the old value back.
+    void SetVariable(const char* pszName, const char* pszValue);
+
+    struct CommandResult {
+        int nStatus = -1; // the exit status; -1 when the command did not exit normally
+        std::string out;
+        std::string err;
+    };
+    // Runs hotsync-standin with the arguments in this test's environment.
+    CommandResult RunStandin(const std::vector<std::string>& args) const;
+
+private:
+    fs::path m_temp;
+    fs::path m_root;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
