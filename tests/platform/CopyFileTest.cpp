@@ -1,0 +1,350 @@
+#include "platform/WinBase.h"
+
+#include "tests/platform/ChildProcess.h"
+#include "tests/platform/TempDirTest.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr timespec kOldTime = {1600000000, 123456789};
+
+// Bytes that differ from offset to offset, so a misplaced or repeated chunk shows.
+std::string Pattern(std::size_t size, unsigned seed = 1) {
+    std::string data(size, '\0');
+    unsigned value = seed;
+    for (char& ch : data) {
+        value = value * 1103515245u + 12345u;
+        ch = static_cast<char>(value >> 24);
+    }
+    return data;
+}
+
+struct stat StatOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path << ": " << std::strerror(errno);
+    return st;
+}
+
+bool Exited(int status, int code) {
+    return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+class CopyFileTest : public TempDirTest {
+protected:
+    // A source with its own mode and a modification time with nanoseconds.
+    std::string Source(const std::string& name, const std::string& content, mode_t mode) {
+        const std::string path = Path(name);
+        Write(path, content, mode);
+        const timespec times[2] = {kOldTime, kOldTime};
+        EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        return path;
+    }
+
+    static void ExpectCopyOf(const std::string& source, const std::string& copy) {
+        const struct stat want = StatOf(source);
+        const struct stat got = StatOf(copy);
+        EXPECT_TRUE(S_ISREG(got.st_mode)) << copy;
+        EXPECT_EQ(got.st_mode & 07777, want.st_mode & 07777) << copy;
+        EXPECT_EQ(got.st_mtim.tv_sec, want.st_mtim.tv_sec) << copy;
+        EXPECT_EQ(got.st_mtim.tv_nsec, want.st_mtim.tv_nsec) << copy;
+        EXPECT_TRUE(Read(copy) == Read(source)) << copy << " differs from " << source;
+    }
+};
+
+TEST_F(CopyFileTest, CopiesToANewTarget) {
+    const std::string source = Source("source", Pattern(10000), 0640);
+    ASSERT_TRUE(CopyFileA(source.c_str(), Path("copy").c_str(), FALSE));
+    ExpectCopyOf(source, Path("copy"));
+    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"copy", "source"}));
+}
+
+// The old target is longer and has other bits, so a copy written into it in place or one
+// that keeps its mode shows.
+TEST_F(CopyFileTest, ReplacesAnExistingTargetWithContentModeAndTime) {
+    const std::string source = Source("source", Pattern(5000), 0755);
+    Write(Path("copy"), Pattern(50000, 2), 0600);
+    ASSERT_TRUE(CopyFileA(source.c_str(), Path("copy").c_str(), FALSE));
+    ExpectCopyOf(source, Path("copy"));
+    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"copy", "source"}));
+}
+
+// The second round replaces the first round's copies, the read-only one included.
+TEST_F(CopyFileTest, CopiesEveryKindOfRegularSourceAndReplacesReadOnlyCopies) {
+    struct Kind {
+        const char* name;
+        std::size_t size;
+        mode_t mode;
+    };
+    const Kind kKinds[] = {
+        {"readonly", 3000, 0444},       {".hidden", 3000, 0600}, {"empty", 0, 0644},
+        {"large", (3 << 20) + 1, 0644}, {"setgid", 100, 02750},
+    };
+    std::filesystem::create_directory(m_dir / "out");
+    for (int round = 0; round < 2; ++round) {
+        for (const Kind& kind : kKinds) {
+            const std::string source = Source(kind.name, Pattern(kind.size, round + 1), kind.mode);
+            const std::string copy = Path(std::string("out/") + kind.name);
+            ASSERT_TRUE(CopyFileA(source.c_str(), copy.c_str(), FALSE)) << copy << " " << round;
+            ExpectCopyOf(source, copy);
+        }
+    }
+    EXPECT_EQ(List(Path("out")).size(), std::size(kKinds));
+}
+
+TEST_F(CopyFileTest, ALinkToAFileCopiesTheFile) {
+    const std::string source = Source("source", Pattern(1000), 0640);
+    std::filesystem::create_symlink(source, m_dir / "link");
+    ASSERT_TRUE(CopyFileA(Path("link").c_str(), Path("copy").c_str(), FALSE));
+    ExpectCopyOf(source, Path("copy"));
+    EXPECT_FALSE(std::filesystem::is_symlink(m_dir / "copy"));
+}
+
+TEST_F(CopyFileTest, FailIfExistsRefusesAnExistingTargetOnly) {
+    const std::string source = Source("source", "new", 0644);
+    Write(Path("old"), "previous");
+    EXPECT_FALSE(CopyFileA(source.c_str(), Path("old").c_str(), TRUE));
+    EXPECT_EQ(Read(Path("old")), "previous");
+    EXPECT_TRUE(CopyFileA(source.c_str(), Path("fresh").c_str(), TRUE));
+    ExpectCopyOf(source, Path("fresh"));
+    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"fresh", "old", "source"}));
+}
+
+// Every failure leaves the old target and both folders exactly as they were.
+TEST_F(CopyFileTest, FailuresLeaveTargetAndFoldersAsTheyWere) {
+    Write(Path("file"), "content");
+    Write(Path("old"), "previous");
+    std::filesystem::create_directory(m_dir / "sub");
+    Write(Path("sub/kept"), "kept");
+    std::filesystem::create_symlink(m_dir / "missing", m_dir / "dangling");
+    struct Case {
+        std::string source;
+        std::string target;
+    };
+    const Case kCases[] = {
+        {Path("missing"), Path("old")},     // no source
+        {Path("sub"), Path("old")},         // a folder
+        {Path("dangling"), Path("old")},    // a link to nothing
+        {"/dev/null", Path("old")},         // a device
+        {Path("file"), Path("nofolder/x")}, // the target's folder is missing
+        {Path("file"), Path("file/x")},     // the target's folder is a file
+        {Path("file"), Path("sub")},        // the target is a folder
+        {Path("file"), Path("sub/")},       // the target names no file
+        {Path("file"), ""},
+        {"", Path("old")},
+    };
+    const std::vector<std::string> top = List(m_dir.string());
+    const std::vector<std::string> sub = List(Path("sub"));
+    for (const Case& c : kCases) {
+        EXPECT_FALSE(CopyFileA(c.source.c_str(), c.target.c_str(), FALSE))
+            << c.source << " -> " << c.target;
+        EXPECT_EQ(Read(Path("old")), "previous") << c.source << " -> " << c.target;
+        EXPECT_EQ(List(m_dir.string()), top) << c.source << " -> " << c.target;
+        EXPECT_EQ(List(Path("sub")), sub) << c.source << " -> " << c.target;
+    }
+}
+
+// Run in a child with an alarm, so that a copy that waits for a writer ends the child
+// instead of hanging the test run.
+TEST_F(CopyFileTest, AFifoSourceFailsWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+    Write(Path("old"), "previous");
+    const int status = RunInChild([&] {
+        ::alarm(10);
+        return CopyFileA(Path("fifo").c_str(), Path("old").c_str(), FALSE) == FALSE;
+    });
+    EXPECT_TRUE(Exited(status, 0)) << "wait status " << status;
+    EXPECT_EQ(Read(Path("old")), "previous");
+    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"fifo", "old"}));
+}
+
+TEST_F(CopyFileTest, AnUnreadableSourceFails) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "as root, permission bits do not keep a file from being read";
+    Write(Path("secret"), "content", 0000);
+    Write(Path("old"), "previous");
+    EXPECT_FALSE(CopyFileA(Path("secret").c_str(), Path("old").c_str(), FALSE));
+    EXPECT_EQ(Read(Path("old")), "previous");
+    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"old", "secret"}));
+}
+
+// By the same name, another hard link or a link to it: the file keeps its inode, links
+// and content.
+TEST_F(CopyFileTest, CopyingAFileOntoItselfLeavesItAsItIs) {
+    const std::string source = Source("file", Pattern(4000), 0640);
+    std::filesystem::create_hard_link(source, m_dir / "hard");
+    std::filesystem::create_symlink(source, m_dir / "soft");
+    const ino_t inode = StatOf(source).st_ino;
+    for (const char* name : {"file", "hard", "soft"}) {
+        EXPECT_TRUE(CopyFileA(source.c_str(), Path(name).c_str(), FALSE)) << name;
+        EXPECT_EQ(StatOf(source).st_ino, inode) << name;
+        EXPECT_EQ(StatOf(source).st_nlink, 2u) << name;
+        EXPECT_EQ(Read(source), Pattern(4000)) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "soft"));
+    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"file", "hard", "soft"}));
+}
+
+// Lowered in a child only. A write past the limit would raise SIGXFSZ and end the child.
+TEST_F(CopyFileTest, ASourceOverTheFileSizeLimitFailsWithoutASignal) {
+    const std::string large = Source("large", Pattern(64 * 1024), 0644);
+    const std::string small = Source("small", Pattern(1000), 0644);
+    Write(Path("old"), "previous");
+    const int status = RunInChild([&] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+               !CopyFileA(large.c_str(), Path("old").c_str(), FALSE) &&
+               !CopyFileA(large.c_str(), Path("new").c_str(), FALSE) &&
+               CopyFileA(small.c_str(), Path("fits").c_str(), FALSE);
+    });
+    EXPECT_TRUE(Exited(status, 0)) << "wait status " << status;
+    EXPECT_EQ(Read(Path("old")), "previous");
+    ExpectCopyOf(small, Path("fits"));
+    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"fits", "large", "old", "small"}));
+}
+
+constexpr unsigned kTmpFileOnly = O_TMPFILE & ~O_DIRECTORY;
+
+// Refuses the calls in the child and checks there that each refusal is in force, by a call
+// with arguments the kernel would reject otherwise, so that a filter that matches nothing
+// cannot pass unnoticed; then runs body.
+int RunRefusing(const std::vector<SystemCallRefusal>& refusals, const std::function<bool()>& body) {
+    return RunInChild([&] {
+        if (!RefuseSystemCalls(refusals))
+            return false;
+        for (const SystemCallRefusal& refusal : refusals) {
+            long args[6] = {-1, -1, -1, -1, -1, -1};
+            if (refusal.uFlags != 0)
+                args[refusal.nArg] = refusal.uFlags;
+            const long result =
+                ::syscall(refusal.nSyscall, args[0], args[1], args[2], args[3], args[4], args[5]);
+            if (result != -1 || errno != refusal.nError)
+                return false;
+        }
+        return body();
+    });
+}
+
+struct RefusalCase {
+    const char* what;
+    std::vector<SystemCallRefusal> refusals;
+    bool bNewTargetFails = true; // a new target is linked in without the refused call
+};
+
+const SystemCallRefusal kNoTmpFile = {SYS_openat, EOPNOTSUPP, 2, kTmpFileOnly};
+
+// Where the file system or the process refuses the quicker way, the copy takes the next
+// one and the result is the same.
+TEST_F(CopyFileTest, CopiesTheSameWhereFasterWaysAreRefused) {
+    const RefusalCase kCases[] = {
+        {"no copy_file_range across file systems", {{SYS_copy_file_range, EXDEV}}},
+        {"no copy_file_range here", {{SYS_copy_file_range, EOPNOTSUPP}}},
+        {"only read and write", {{SYS_copy_file_range, ENOSYS}, {SYS_sendfile, EINVAL}}},
+        {"no unnamed files", {kNoTmpFile}},
+        {"no unnamed files in this kernel", {{SYS_openat, EISDIR, 2, kTmpFileOnly}}},
+        {"no linking by descriptor", {{SYS_linkat, ENOENT, 4, AT_EMPTY_PATH}}},
+    };
+    const std::string source = Source("source", Pattern((600 << 10) + 5), 0750);
+    for (const RefusalCase& c : kCases) {
+        Write(Path("old"), Pattern(100, 3), 0600);
+        std::filesystem::remove(m_dir / "new");
+        const int status = RunRefusing(c.refusals, [&] {
+            return CopyFileA(source.c_str(), Path("new").c_str(), FALSE) &&
+                   CopyFileA(source.c_str(), Path("old").c_str(), FALSE) &&
+                   !CopyFileA(source.c_str(), Path("old").c_str(), TRUE);
+        });
+        EXPECT_TRUE(Exited(status, 0)) << c.what << ": wait status " << status;
+        ExpectCopyOf(source, Path("new"));
+        ExpectCopyOf(source, Path("old"));
+        EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"new", "old", "source"}))
+            << c.what;
+    }
+}
+
+// Failures after the temporary file exists, injected at each later step, with and without
+// unnamed files.
+TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
+    const RefusalCase kCases[] = {
+        {"data", {{SYS_copy_file_range, EIO}}},
+        {"data, named", {{SYS_copy_file_range, EIO}, kNoTmpFile}},
+        {"bits", {{SYS_fchmod, EPERM}}},
+        {"bits, named", {{SYS_fchmod, EPERM}, kNoTmpFile}},
+        {"time", {{SYS_utimensat, EPERM}}},
+        {"rename", {{SYS_rename, EIO}, {SYS_renameat, EIO}, {SYS_renameat2, EIO}}, false},
+        {"rename, named",
+         {{SYS_rename, EIO}, {SYS_renameat, EIO}, {SYS_renameat2, EIO}, kNoTmpFile}},
+    };
+    const std::string source = Source("source", Pattern(20000), 0644);
+    Write(Path("old"), "previous");
+    for (const RefusalCase& c : kCases) {
+        const int status = RunRefusing(c.refusals, [&] {
+            return !CopyFileA(source.c_str(), Path("old").c_str(), FALSE) &&
+                   CopyFileA(source.c_str(), Path("new").c_str(), FALSE) != c.bNewTargetFails;
+        });
+        EXPECT_TRUE(Exited(status, 0)) << c.what << ": wait status " << status;
+        EXPECT_EQ(Read(Path("old")), "previous") << c.what;
+        std::vector<std::string> want = {"old", "source"};
+        if (!c.bNewTargetFails)
+            want.insert(want.begin(), "new");
+        EXPECT_EQ(List(m_dir.string()), want) << c.what;
+        std::filesystem::remove(m_dir / "new");
+    }
+}
+
+// Unmounts at the end of the test, before the fixture removes the folder.
+class CMount {
+public:
+    explicit CMount(std::string path) : m_path(std::move(path)) {}
+    CMount(const CMount&) = delete;
+    CMount& operator=(const CMount&) = delete;
+    ~CMount() { ::umount2(m_path.c_str(), MNT_DETACH); }
+
+private:
+    std::string m_path;
+};
+
+unsigned long FreeBlocks(const std::string& path) {
+    struct statvfs fs {};
+    EXPECT_EQ(::statvfs(path.c_str(), &fs), 0);
+    return fs.f_bfree;
+}
+
+// The source lives on another file system, so this also copies across file systems.
+TEST_F(CopyFileTest, AFullFileSystemLeavesTheOldTargetAndNoTemporaryFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const std::string mnt = Path("mnt");
+    std::filesystem::create_directory(mnt);
+    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    const CMount mount(mnt);
+    const std::string large = Source("large", Pattern(2 << 20), 0644);
+    const std::string small = Source("small", Pattern(3000), 0640);
+    const std::string old = Pattern(64 << 10, 4);
+    Write(mnt + "/old", old);
+    const unsigned long freeBefore = FreeBlocks(mnt);
+
+    EXPECT_FALSE(CopyFileA(large.c_str(), (mnt + "/old").c_str(), FALSE));
+    EXPECT_FALSE(CopyFileA(large.c_str(), (mnt + "/new").c_str(), FALSE));
+    EXPECT_TRUE(Read(mnt + "/old") == old) << "the old target changed";
+    EXPECT_EQ(List(mnt), std::vector<std::string>{"old"});
+    EXPECT_EQ(FreeBlocks(mnt), freeBefore) << "a failed copy still holds space";
+
+    ASSERT_TRUE(CopyFileA(small.c_str(), (mnt + "/old").c_str(), FALSE));
+    ExpectCopyOf(small, mnt + "/old");
+}
+
+} // namespace
