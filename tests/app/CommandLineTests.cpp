@@ -13,7 +13,7 @@
 namespace {
 
 struct Parsed {
-    std::string data, user, application, readme, license, hotsyncdir;
+    std::string data{}, user{}, application{}, readme{}, license{}, hotsyncdir{};
     bool progress = false;
     bool restart = false;
 
