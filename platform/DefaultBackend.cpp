@@ -1,4 +1,14 @@
+#include "platform/ToolkitBackend.h"
 #include "platform/WindowBackend.h"
 #include "platform/noninteractive/NonInteractiveBackend.h"
+#include "platform/terminal/TerminalBackend.h"
 
-std::unique_ptr<CWindowBackend> AfxCreateDefaultBackend() { return CreateNonInteractiveBackend(); }
+// Windows where a display can be had, else the terminal form for a person at a terminal,
+// else answers at once so that a script never waits.
+std::unique_ptr<CWindowBackend> AfxCreateDefaultBackend() {
+    if (auto backend = AfxLoadToolkitBackend())
+        return backend;
+    if (auto backend = CreateTerminalBackend())
+        return backend;
+    return CreateNonInteractiveBackend();
+}

@@ -1,0 +1,3 @@
+#include "platform/ToolkitBackend.h"
+
+std::unique_ptr<CWindowBackend> AfxLoadToolkitBackend() { return nullptr; }

@@ -1,0 +1,3 @@
+#include "platform/terminal/TerminalBackend.h"
+
+std::unique_ptr<CWindowBackend> CreateTerminalBackend() { return nullptr; }
