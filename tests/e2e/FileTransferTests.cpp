@@ -1,8 +1,9 @@
 // Data files copied and application files queued, through the real program: the count as
 // exit code, the log, the stand-in's record of calls and the files afterwards.
 #include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/TmpfsMount.h"
 
-#include <sys/mount.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,19 +214,13 @@ class FullFileSystem : public FileTransfer {
 protected:
     void SetUp() override {
         FileTransfer::SetUp();
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "mounting a small file system needs root";
         fs::create_directories(root / "small");
-        if (::mount("tmpfs", (root / "small").c_str(), "tmpfs", 0, "size=1m") != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs here";
-        mounted = true;
+        small.emplace((root / "small").string(), 1 << 20);
+        if (!small->Mounted())
+            GTEST_SKIP() << small->Why();
         WriteFile(root / "users", "1\tsmall\tJane\n");
     }
-    void TearDown() override {
-        if (mounted)
-            ::umount2((root / "small").c_str(), MNT_DETACH);
-    }
-    bool mounted = false;
+    std::optional<TmpfsMount> small;
 };
 
 TEST_F(FullFileSystem, OlderTargetSurvivesAndTheFileIsLeftOut) {

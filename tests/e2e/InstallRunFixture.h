@@ -19,10 +19,14 @@ protected:
         WriteFile(root / "users", "1\tJaneS\tJane\n2\tJohnS\tJohn Smith\n");
     }
 
+    // The program with these arguments in the working folder (or cwd), for this store.
+    ProgramRun Program(std::vector<std::string> args, const std::string& cwd = {}) const {
+        return {QELPCOPY_PATH, std::move(args), cwd.empty() ? work.string() : cwd,
+                {{"HOTSYNC_ROOT", rootSetting.empty() ? root.string() : rootSetting}}};
+    }
+
     ProgramResult Run(std::vector<std::string> args, const std::string& cwd = {}) {
-        ProgramRun run{QELPCOPY_PATH, std::move(args), cwd.empty() ? work.string() : cwd,
-                       {{"HOTSYNC_ROOT", rootSetting.empty() ? root.string() : rootSetting}}};
-        return RunProgram(run);
+        return RunProgram(Program(std::move(args), cwd));
     }
 
     std::string Log() const { return ReadFile(work / "QELPcopy.log"); }

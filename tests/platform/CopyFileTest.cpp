@@ -1,13 +1,13 @@
 #include "platform/WinBase.h"
 
-#include "tests/platform/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TmpfsMount.h"
 #include "tests/platform/TempDirTest.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -304,18 +304,6 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
     }
 }
 
-// Unmounts at the end of the test, before the fixture removes the folder.
-class CMount {
-public:
-    explicit CMount(std::string path) : m_path(std::move(path)) {}
-    CMount(const CMount&) = delete;
-    CMount& operator=(const CMount&) = delete;
-    ~CMount() { ::umount2(m_path.c_str(), MNT_DETACH); }
-
-private:
-    std::string m_path;
-};
-
 unsigned long FreeBlocks(const std::string& path) {
     struct statvfs fs {};
     EXPECT_EQ(::statvfs(path.c_str(), &fs), 0);
@@ -324,13 +312,11 @@ unsigned long FreeBlocks(const std::string& path) {
 
 // The source lives on another file system, so this also copies across file systems.
 TEST_F(CopyFileTest, AFullFileSystemLeavesTheOldTargetAndNoTemporaryFile) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small tmpfs needs root";
     const std::string mnt = Path("mnt");
     std::filesystem::create_directory(mnt);
-    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-    const CMount mount(mnt);
+    const TmpfsMount mount(mnt, 1 << 20);
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Why();
     const std::string large = Source("large", Pattern(2 << 20), 0644);
     const std::string small = Source("small", Pattern(3000), 0640);
     const std::string old = Pattern(64 << 10, 4);

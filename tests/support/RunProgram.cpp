@@ -1,8 +1,13 @@
 #include "tests/support/RunProgram.h"
 
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,14 +42,36 @@ void DrainBoth(int outFd, int errFd, std::string& out, std::string& err) {
     }
 }
 
+// Valgrind reports into a file of its own, so that what the program writes to standard
+// error stays exactly as it was; with --quiet the file stays empty unless it found errors.
+std::vector<std::string> ValgrindCommand(const std::string& log) {
+    return {"valgrind",
+            "--quiet",
+            "--error-exitcode=99",
+            "--leak-check=full",
+            "--errors-for-leak-kinds=definite",
+            "--show-leak-kinds=definite",
+            "--log-file=" + log};
+}
+
 } // namespace
 
-ProgramResult RunProgram(const ProgramRun& run) {
+StartedProgram StartProgram(const ProgramRun& run) {
+    StartedProgram started;
     int outPipe[2];
     int errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
-        return {};
+        return started;
     std::vector<std::string> argvStrings;
+    if (const char* valgrind = std::getenv("QELP_TEST_VALGRIND");
+        valgrind != nullptr && *valgrind != '\0') {
+        static int s_nRun = 0;
+        started.valgrindLog = (std::filesystem::temp_directory_path() /
+                               ("qelp-valgrind-" + std::to_string(::getpid()) + "-" +
+                                std::to_string(s_nRun++) + ".log"))
+                                  .string();
+        argvStrings = ValgrindCommand(started.valgrindLog);
+    }
     argvStrings.push_back(run.program);
     argvStrings.insert(argvStrings.end(), run.args.begin(), run.args.end());
     std::vector<char*> argv;
@@ -52,8 +79,8 @@ ProgramResult RunProgram(const ProgramRun& run) {
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    started.pid = ::fork();
+    if (started.pid == 0) {
         const int devNull = ::open("/dev/null", O_RDONLY);
         ::dup2(devNull, 0);
         ::dup2(outPipe[1], 1);
@@ -64,16 +91,41 @@ ProgramResult RunProgram(const ProgramRun& run) {
             ::unsetenv(name.c_str());
         for (const auto& [name, value] : run.environment)
             ::setenv(name.c_str(), value.c_str(), 1);
-        ::execv(run.program.c_str(), argv.data());
+        if (run.prepare && !run.prepare())
+            ::_exit(126);
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);
+    started.outFd = outPipe[0];
+    started.errFd = errPipe[0];
+    return started;
+}
+
+ProgramResult FinishProgram(StartedProgram& started) {
     ProgramResult result;
-    DrainBoth(outPipe[0], errPipe[0], result.out, result.err);
+    if (started.pid <= 0)
+        return result;
+    DrainBoth(started.outFd, started.errFd, result.out, result.err);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    started.pid = -1;
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!started.valgrindLog.empty()) {
+        const std::string report = ReadFile(started.valgrindLog);
+        std::error_code ec;
+        std::filesystem::remove(started.valgrindLog, ec);
+        if (!report.empty())
+            ADD_FAILURE() << "valgrind found errors (exit status " << result.exitStatus
+                          << "):\n"
+                          << report;
+    }
     return result;
+}
+
+ProgramResult RunProgram(const ProgramRun& run) {
+    StartedProgram started = StartProgram(run);
+    return FinishProgram(started);
 }

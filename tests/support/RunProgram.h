@@ -1,9 +1,14 @@
 // Runs a program as a separate process, the way a script starts the installer: given
 // arguments, current directory and environment, standard input from /dev/null.
+//
+// With QELP_TEST_VALGRIND set in the test's environment, every program is run under
+// valgrind's memcheck; an error it reports (it then exits with 99) fails the test.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct ProgramResult {
@@ -18,6 +23,21 @@ struct ProgramRun {
     std::string cwd;                                // empty: the test's own
     std::map<std::string, std::string> environment; // added to (or replacing) the test's
     std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    // Runs in the child just before the program starts, to change what the process is
+    // allowed; the child ends with 126 instead when it answers false.
+    std::function<bool()> prepare = {};
 };
 
+// A program started and not yet waited for.
+struct StartedProgram {
+    pid_t pid = -1;
+    int outFd = -1;
+    int errFd = -1;
+    std::string valgrindLog; // where valgrind reports; empty when it is not used
+};
+
+StartedProgram StartProgram(const ProgramRun& run);
+// Reads the program's output until it ends, then waits for it.
+ProgramResult FinishProgram(StartedProgram& started);
+// StartProgram, then FinishProgram.
 ProgramResult RunProgram(const ProgramRun& run);
