@@ -11,36 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileTransfer : public InstallRun {
-protected:
-    // Files of the given names in a folder below the test's; the pattern for extension.
-    std::string Files(const std::string& folder, const std::vector<std::string>& names,
-                      const std::string& extension = ".dat") {
-        for (const std::string& name : names)
-            WriteFile(dir.path() / folder / name, "content of " + name);
-        return (dir.path() / folder).string() + "/*" + extension;
-    }
-
-    std::vector<std::string> LogLines() const {
-        std::vector<std::string> lines;
-        const std::string log = Log();
-        for (std::size_t pos = 0;;) {
-            const std::size_t end = log.find("\r\n", pos);
-            lines.push_back(log.substr(pos, end - pos));
-            if (end == std::string::npos)
-                return lines;
-            pos = end + 2;
-        }
-    }
-
-    bool Logged(const std::string& line) const {
-        for (const std::string& l : LogLines()) {
-            if (l == line)
-                return true;
-        }
-        return false;
-    }
-};
+class FileTransfer : public InstallRun {};
 
 TEST_F(FileTransfer, ExitCodeCountsFilesCopiedAndQueued) {
     const std::string data = Files("data", {"a.dat", "b.dat"});

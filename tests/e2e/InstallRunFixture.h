@@ -33,6 +33,34 @@ protected:
     std::string Calls() const { return ReadFile(root / "calls"); }
     void Faults(const std::string& lines) { WriteFile(root / "faults", lines); }
 
+    // Files of the given names in a folder below the test's; the pattern for extension.
+    std::string Files(const std::string& folder, const std::vector<std::string>& names,
+                      const std::string& extension = ".dat") {
+        for (const std::string& name : names)
+            WriteFile(dir.path() / folder / name, "content of " + name);
+        return (dir.path() / folder).string() + "/*" + extension;
+    }
+
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> lines;
+        const std::string log = Log();
+        for (std::size_t pos = 0;;) {
+            const std::size_t end = log.find("\r\n", pos);
+            lines.push_back(log.substr(pos, end - pos));
+            if (end == std::string::npos)
+                return lines;
+            pos = end + 2;
+        }
+    }
+
+    bool Logged(const std::string& line) const {
+        for (const std::string& l : LogLines()) {
+            if (l == line)
+                return true;
+        }
+        return false;
+    }
+
     // The destination folder of Jane's files with the default sub-folder.
     std::string JaneDestination() const { return (root / "JaneS" / "QELP").string() + "/"; }
 

@@ -8,23 +8,31 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <csignal>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-void DrainBoth(int outFd, int errFd, std::string& out, std::string& err) {
+// Reads both pipes until the program closes them; false when the deadline passed first.
+// The caller closes them.
+bool DrainBoth(int outFd, int errFd, std::chrono::steady_clock::time_point deadline,
+               std::string& out, std::string& err) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
     int open = 2;
     char buffer[65536];
     while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return true;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
@@ -35,11 +43,11 @@ void DrainBoth(int outFd, int errFd, std::string& out, std::string& err) {
             }
             if (n < 0 && errno == EINTR)
                 continue;
-            ::close(fds[i].fd);
             fds[i].fd = -1;
             --open;
         }
     }
+    return true;
 }
 
 // Valgrind reports into a file of its own, so that what the program writes to standard
@@ -79,6 +87,7 @@ StartedProgram StartProgram(const ProgramRun& run) {
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    started.deadline = std::chrono::steady_clock::now() + run.limit;
     started.pid = ::fork();
     if (started.pid == 0) {
         const int devNull = ::open("/dev/null", O_RDONLY);
@@ -107,7 +116,12 @@ ProgramResult FinishProgram(StartedProgram& started) {
     ProgramResult result;
     if (started.pid <= 0)
         return result;
-    DrainBoth(started.outFd, started.errFd, result.out, result.err);
+    if (!DrainBoth(started.outFd, started.errFd, started.deadline, result.out, result.err)) {
+        ::kill(started.pid, SIGKILL);
+        ADD_FAILURE() << "the program did not end in time and was killed";
+    }
+    for (const int fd : {started.outFd, started.errFd})
+        ::close(fd);
     int status = 0;
     while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
     }

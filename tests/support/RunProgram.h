@@ -5,6 +5,7 @@
 // valgrind's memcheck; an error it reports (it then exits with 99) fails the test.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,11 +27,14 @@ struct ProgramRun {
     // Runs in the child just before the program starts, to change what the process is
     // allowed; the child ends with 126 instead when it answers false.
     std::function<bool()> prepare = {};
+    // A program still running this long after it started is killed, and the test fails.
+    std::chrono::seconds limit = std::chrono::seconds(300);
 };
 
 // A program started and not yet waited for.
 struct StartedProgram {
     pid_t pid = -1;
+    std::chrono::steady_clock::time_point deadline;
     int outFd = -1;
     int errFd = -1;
     std::string valgrindLog; // where valgrind reports; empty when it is not used
