@@ -6,3 +6,5 @@ class CCommandLineInfo;
 bool AfxIsOption(const char* pszArg, const CCommandLineInfo& rCmdInfo);
 // The process exit status for an exit code.
 int AfxExitStatus(int nExitCode);
+// Readies the process before the application object runs, whatever state it was started in.
+void AfxPrepareProcess();

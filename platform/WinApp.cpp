@@ -63,6 +63,7 @@ void AfxSetCommandLine(int argc, char* argv[]) {
 }
 
 int AfxWinMain(int argc, char* argv[]) {
+    AfxPrepareProcess();
     AfxSetCommandLine(argc, argv);
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr)

@@ -2,6 +2,10 @@
 
 #include "platform/CommandLineInfo.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 // "/" begins every absolute path here, so it introduces only an option the program knows.
 bool AfxIsOption(const char* pszArg, const CCommandLineInfo& rCmdInfo) {
     if (pszArg[0] == '-')
@@ -15,4 +19,23 @@ int AfxExitStatus(int nExitCode) {
     if (nExitCode < 0)
         return 255;
     return nExitCode > 254 ? 254 : nExitCode;
+}
+
+// A standard descriptor left closed by whoever started the program would be the next one
+// handed out, to the log, and the notes and messages meant for the terminal would be
+// written into it; /dev/null takes its place. A write into a pipe whose reader has gone or
+// past the file size limit would end the process with a signal, before the log is written;
+// ignored, those writes fail like any other.
+void AfxPrepareProcess() {
+    for (;;) {
+        const int fd = ::open("/dev/null", O_RDWR);
+        if (fd < 0)
+            break;
+        if (fd > STDERR_FILENO) {
+            ::close(fd);
+            break;
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
