@@ -1,10 +1,14 @@
 #include "platform/StdioFile.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
+
+// A CString holds at most INT_MAX bytes.
+constexpr std::size_t kMostLineLength = INT_MAX;
 
 } // namespace
 
@@ -76,6 +80,14 @@ BOOL CStdioFile::ReadString(CString& rString) {
         if (m_bText && take > 0 && begin[take - 1] == '\r') {
             --take;
             bPendingCR = lf == nullptr ? TRUE : FALSE;
+        }
+        // A line too long for a CString is a failed read; so a device that never ends a
+        // line (/dev/zero) ends the reading instead of taking all memory.
+        const std::size_t held = bPendingCR ? 1 : 0;
+        if (take + held > kMostLineLength - static_cast<std::size_t>(rString.GetLength())) {
+            m_bFailed = TRUE;
+            rString.Empty();
+            return FALSE;
         }
         rString += CString(std::string_view(begin, take));
         if (lf != nullptr) {

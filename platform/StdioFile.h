@@ -18,7 +18,8 @@ public:
     void Close() override;
 
     // The next line without its line end; FALSE at the end of the file (or on a read
-    // failure, which HasFailed then tells) when no line is left.
+    // failure, which HasFailed then tells) when no line is left. A line longer than a
+    // CString can hold (INT_MAX bytes) is a read failure.
     BOOL ReadString(CString& rString);
     // Writes the text, translating each "\n" in text mode. Does nothing unless open.
     void WriteString(LPCTSTR lpsz);

@@ -4,6 +4,8 @@
 #include "platform/StdioFile.h"
 #include "ui/res/resource.h"
 
+#include <climits>
+
 BEGIN_MESSAGE_MAP(CNotesDlg, CDialog)
 ON_BN_CLICKED(IDC_AGREE, OnAgree)
 ON_BN_CLICKED(IDC_QUIT, OnQuit)
@@ -31,6 +33,12 @@ BOOL CNotesDlg::OnInitDialog() {
     CString strText;
     CString strLine;
     while (file.ReadString(strLine)) {
+        // The text shown is one CString as well: a file with more than it can hold cannot
+        // be shown, and a pipe that never stops giving lines is not read for ever.
+        if (strLine.GetLength() > INT_MAX - 2 - strText.GetLength()) {
+            WarnUnreadable();
+            return TRUE;
+        }
         strText += strLine;
         strText += "\r\n";
     }

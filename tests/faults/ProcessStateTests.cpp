@@ -97,8 +97,8 @@ TEST_F(ProcessState, AFileSizeLimitCutsTheLogShortAndNothingElse) {
         lines.push_back("DataFile: " + entry.path().filename().string());
     lines.push_back("QELPcopy: Done");
     EXPECT_EQ(Log(), LogOf(lines).substr(0, kLimit));
-    const auto copied = std::distance(fs::directory_iterator(root / "JaneS" / "QELP"),
-                                      fs::directory_iterator());
+    const auto copied =
+        std::distance(fs::directory_iterator(root / "JaneS" / "QELP"), fs::directory_iterator());
     EXPECT_EQ(copied, 100);
 }
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <csignal>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,8 +132,7 @@ ProgramResult FinishProgram(StartedProgram& started) {
         std::error_code ec;
         std::filesystem::remove(started.valgrindLog, ec);
         if (!report.empty())
-            ADD_FAILURE() << "valgrind found errors (exit status " << result.exitStatus
-                          << "):\n"
+            ADD_FAILURE() << "valgrind found errors (exit status " << result.exitStatus << "):\n"
                           << report;
     }
     return result;

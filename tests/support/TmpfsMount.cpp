@@ -12,8 +12,8 @@ TmpfsMount::TmpfsMount(std::string folder, unsigned long sizeBytes, bool bReadOn
         return;
     }
     const std::string options = "size=" + std::to_string(sizeBytes);
-    if (::mount("tmpfs", m_folder.c_str(), "tmpfs", bReadOnly ? MS_RDONLY : 0,
-                options.c_str()) != 0) {
+    if (::mount("tmpfs", m_folder.c_str(), "tmpfs", bReadOnly ? MS_RDONLY : 0, options.c_str()) !=
+        0) {
         m_why = "cannot mount a tmpfs on " + m_folder + ": " + std::strerror(errno);
         return;
     }
