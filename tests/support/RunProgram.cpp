@@ -90,7 +90,7 @@ StartedProgram StartProgram(const ProgramRun& run) {
     started.deadline = std::chrono::steady_clock::now() + run.limit;
     started.pid = ::fork();
     if (started.pid == 0) {
-        const int devNull = ::open("/dev/null", O_RDONLY);
+        const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         ::dup2(devNull, 0);
         ::dup2(outPipe[1], 1);
         ::dup2(errPipe[1], 2);
