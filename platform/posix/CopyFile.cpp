@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <new>
@@ -48,6 +50,11 @@ int OpenPath(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
+// The hidden name of the nth named copy of process pid, in room bytes; its length.
+int FormatCopyName(char* buffer, std::size_t room, unsigned pid, unsigned n) {
+    return std::snprintf(buffer, room, ".copy-%x-%x.tmp", pid, n);
+}
+
 // The target's folder and the names built in it, in fixed buffers: a path longer than the
 // kernel takes would fail anyway.
 class CTargetPath {
@@ -73,10 +80,11 @@ public:
     // when the path would be too long.
     const char* NextTempName() {
         static std::atomic<unsigned> s_nCounter{0};
-        const int n = std::snprintf(m_szTemp, sizeof m_szTemp, "%.*s.copy-%x-%x.tmp",
-                                    static_cast<int>(m_nPrefix), m_szFolder,
-                                    static_cast<unsigned>(::getpid()), s_nCounter++);
-        return n > 0 && static_cast<std::size_t>(n) < sizeof m_szTemp ? m_szTemp : nullptr;
+        std::memcpy(m_szTemp, m_szFolder, m_nPrefix);
+        const std::size_t room = sizeof m_szTemp - m_nPrefix;
+        const int n = FormatCopyName(m_szTemp + m_nPrefix, room, static_cast<unsigned>(::getpid()),
+                                     s_nCounter++);
+        return n > 0 && static_cast<std::size_t>(n) < room ? m_szTemp : nullptr;
     }
 
 private:
@@ -212,9 +220,41 @@ bool PlaceUnnamed(int fd, CTargetPath& target, const char* pszTarget, bool bExis
     }
 }
 
+// A process killed in the middle of a named copy leaves that file behind. The first named
+// copy of a process into a folder removes the ones whose process is gone; a process that is
+// still there, or whose number has been taken again, keeps its file. Only names that
+// FormatCopyName makes are touched.
+void RemoveAbandonedCopies(const char* pszFolder) {
+    static std::atomic<dev_t> s_cleanedDev{0};
+    static std::atomic<ino_t> s_cleanedIno{0};
+    DIR* dir = ::opendir(pszFolder);
+    if (dir == nullptr)
+        return;
+    struct stat st {};
+    if (::fstat(::dirfd(dir), &st) == 0 &&
+        (st.st_dev != s_cleanedDev.load() || st.st_ino != s_cleanedIno.load())) {
+        s_cleanedDev = st.st_dev;
+        s_cleanedIno = st.st_ino;
+        const auto self = static_cast<unsigned>(::getpid());
+        while (const dirent* entry = ::readdir(dir)) {
+            unsigned pid = 0;
+            unsigned n = 0;
+            char name[64];
+            if (std::sscanf(entry->d_name, ".copy-%x-%x.tmp", &pid, &n) != 2 ||
+                FormatCopyName(name, sizeof name, pid, n) <= 0 ||
+                std::strcmp(name, entry->d_name) != 0 || pid == self)
+                continue;
+            if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
 // Where the file system has no unnamed files: a named one, private until complete.
 bool CopyThroughNamed(int in, const struct stat& st, CTargetPath& target, const char* pszTarget,
                       bool bFailIfExists) {
+    RemoveAbandonedCopies(target.Folder());
     const char* temp = nullptr;
     int fd = -1;
     while (fd < 0) {

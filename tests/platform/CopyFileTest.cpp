@@ -4,7 +4,9 @@
 #include "tests/support/TmpfsMount.h"
 #include "tests/platform/TempDirTest.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -302,6 +304,42 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
         EXPECT_EQ(List(m_dir.string()), want) << c.what;
         std::filesystem::remove(m_dir / "new");
     }
+}
+
+// A process killed half-way through a named copy leaves its file; the next named copy into
+// the folder removes it once that process is gone, and leaves every other name alone.
+TEST_F(CopyFileTest, ANamedCopyRemovesCopiesAbandonedByProcessesThatAreGone) {
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const auto Hex = [](pid_t pid) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(pid));
+        return std::string(hex);
+    };
+    const std::string abandoned = ".copy-" + Hex(gone) + "-0.tmp";
+    const std::vector<std::string> kept = {
+        ".copy-" + Hex(::getpid()) + "-0.tmp", // its process is still there
+        ".copy-0" + Hex(gone) + "-0.tmp",      // not a name the copy makes
+        ".copy-" + Hex(gone) + "-0.tmp.old",   // nor this
+        "copy-" + Hex(gone) + "-0.tmp",
+    };
+    const std::string source = Source("source", Pattern(3000), 0644);
+    Write(Path(abandoned), "half");
+    for (const std::string& name : kept)
+        Write(Path(name), "other");
+    const int status = RunRefusing({kNoTmpFile}, [&] {
+        return CopyFileA(source.c_str(), Path("new").c_str(), FALSE) == TRUE;
+    });
+    EXPECT_TRUE(Exited(status, 0)) << "wait status " << status;
+    ExpectCopyOf(source, Path("new"));
+    std::vector<std::string> want = kept;
+    want.push_back("new");
+    want.push_back("source");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(List(m_dir.string()), want);
 }
 
 unsigned long FreeBlocks(const std::string& path) {
