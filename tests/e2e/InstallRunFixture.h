@@ -21,7 +21,9 @@ protected:
 
     // The program with these arguments in the working folder (or cwd), for this store.
     ProgramRun Program(std::vector<std::string> args, const std::string& cwd = {}) const {
-        return {QELPCOPY_PATH, std::move(args), cwd.empty() ? work.string() : cwd,
+        return {QELPCOPY_PATH,
+                std::move(args),
+                cwd.empty() ? work.string() : cwd,
                 {{"HOTSYNC_ROOT", rootSetting.empty() ? root.string() : rootSetting}}};
     }
 

@@ -1,8 +1,8 @@
 #include "platform/WinBase.h"
 
+#include "tests/platform/TempDirTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TmpfsMount.h"
-#include "tests/platform/TempDirTest.h"
 
 #include <algorithm>
 #include <cerrno>
