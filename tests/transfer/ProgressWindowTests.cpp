@@ -2,6 +2,8 @@
 #include "tests/transfer/InstallRunInProcess.h"
 #include "ui/res/resource.h"
 
+#include <fstream>
+
 namespace {
 
 using Writes = std::vector<std::string>;
@@ -84,6 +86,36 @@ TEST_F(ProgressWindow, AFailedFileDoesNotAdvanceTheBar) {
                                         Pos(0), File(paths[0]), Pos(1), File(paths[1]), Pos(1),
                                         File(paths[2])}));
     EXPECT_EQ(Log().find("DataFile: " + second), std::string::npos) << Log();
+}
+
+// The bar takes its range in 16 bits: 70,000 matches give 0..(70000 - 1) & 0xFFFF, that is
+// 0..4463. The positions are sent as they are, and the count and the log are untouched.
+TEST_F(ProgressWindow, SeventyThousandFilesWrapTheRangeAndNothingElse) {
+    constexpr int kFiles = 70000;
+    std::filesystem::create_directories(dir.path() / "many");
+    for (int i = 0; i < kFiles; ++i)
+        std::ofstream(dir.path() / "many" / ("f" + std::to_string(i) + ".dat")) << i;
+    const std::string pattern = (dir.path() / "many").string() + "/*.dat";
+    const auto paths = Matches(pattern);
+    ASSERT_EQ(paths.size(), static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-progress"}), 254);
+
+    Writes want{kBranding, "1001 PBM_SETRANGE 0..4463 w0", "1002 text: To " + Destination()};
+    std::string log = "UserName: Jane\r\nUserPath: " + Destination() + "\r\nDataSource: " +
+                      pattern + "\r\nDataDestination: " + Destination() + "\r\n";
+    for (int i = 0; i < kFiles; ++i) {
+        want.push_back(Pos(i));
+        want.push_back(File(paths[static_cast<std::size_t>(i)]));
+        log += "DataFile: " +
+               std::filesystem::path(paths[static_cast<std::size_t>(i)]).filename().string() +
+               "\r\n";
+    }
+    EXPECT_TRUE(ProgressWrites() == want) << "the progress window's writes differ";
+    EXPECT_TRUE(Log() == log + "QELPcopy: Done") << "the log differs";
+    EXPECT_TRUE(ui->boxes.empty());
+    const auto copied = std::distance(std::filesystem::directory_iterator(root / "JaneS" / "QELP"),
+                                      std::filesystem::directory_iterator());
+    EXPECT_EQ(copied, kFiles);
 }
 
 TEST_F(ProgressWindow, WithoutTheOptionNoWindowIsEverShown) {
