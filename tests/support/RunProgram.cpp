@@ -52,14 +52,18 @@ bool DrainBoth(int outFd, int errFd, std::chrono::steady_clock::time_point deadl
 
 // Valgrind reports into a file of its own, so that what the program writes to standard
 // error stays exactly as it was; with --quiet the file stays empty unless it found errors.
-std::vector<std::string> ValgrindCommand(const std::string& log) {
+// The file is opened before valgrind starts, on a descriptor far from the standard ones, so
+// that a test that starts the program with those closed still has them closed for it.
+constexpr int kValgrindLogFd = 100;
+
+std::vector<std::string> ValgrindCommand() {
     return {"valgrind",
             "--quiet",
             "--error-exitcode=99",
             "--leak-check=full",
             "--errors-for-leak-kinds=definite",
             "--show-leak-kinds=definite",
-            "--log-file=" + log};
+            "--log-fd=" + std::to_string(kValgrindLogFd)};
 }
 
 } // namespace
@@ -78,7 +82,7 @@ StartedProgram StartProgram(const ProgramRun& run) {
                                ("qelp-valgrind-" + std::to_string(::getpid()) + "-" +
                                 std::to_string(s_nRun++) + ".log"))
                                   .string();
-        argvStrings = ValgrindCommand(started.valgrindLog);
+        argvStrings = ValgrindCommand();
     }
     argvStrings.push_back(run.program);
     argvStrings.insert(argvStrings.end(), run.args.begin(), run.args.end());
@@ -100,6 +104,12 @@ StartedProgram StartProgram(const ProgramRun& run) {
             ::unsetenv(name.c_str());
         for (const auto& [name, value] : run.environment)
             ::setenv(name.c_str(), value.c_str(), 1);
+        if (!started.valgrindLog.empty()) {
+            const int log = ::open(started.valgrindLog.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (log < 0 || ::dup2(log, kValgrindLogFd) != kValgrindLogFd)
+                ::_exit(126);
+        }
         if (run.prepare && !run.prepare())
             ::_exit(126);
         ::execvp(argv[0], argv.data());
