@@ -168,6 +168,33 @@ bool FillCopy(int in, int out, const struct stat& st) {
     return ::futimens(out, times) == 0;
 }
 
+// Only the owner or a privileged process may read without updating the access time, which
+// spares the source's inode a write; once refused, it is not asked for again.
+int OpenSource(const char* path) {
+    static std::atomic<bool> s_bNoAtimeRefused{false};
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    if (!s_bNoAtimeRefused.load(std::memory_order_relaxed)) {
+        const int fd = OpenPath(path, kFlags | O_NOATIME);
+        if (fd >= 0 || errno != EPERM)
+            return fd;
+        s_bNoAtimeRefused.store(true, std::memory_order_relaxed);
+    }
+    return OpenPath(path, kFlags);
+}
+
+enum class Existing { None, Same, Keep, Replace };
+
+// What the file at the target's name asks for: Same when it is the source itself, Keep when
+// it must stay (a folder, bFailIfExists, or it cannot be examined).
+Existing ExaminePresent(const char* pszTarget, const struct stat& source, bool bFailIfExists) {
+    struct stat st {};
+    if (::stat(pszTarget, &st) != 0)
+        return errno == ENOENT ? Existing::None : Existing::Keep;
+    if (st.st_dev == source.st_dev && st.st_ino == source.st_ino)
+        return Existing::Same;
+    return bFailIfExists || S_ISDIR(st.st_mode) ? Existing::Keep : Existing::Replace;
+}
+
 // Gives the unnamed file a name. AT_EMPTY_PATH needs a privilege many processes lack;
 // once it has been refused and the /proc link worked instead, only that is tried.
 bool LinkUnnamed(int fd, const char* path) {
@@ -186,23 +213,43 @@ bool LinkUnnamed(int fd, const char* path) {
     return true;
 }
 
-// Puts the finished unnamed file in place. A new target is linked under its own name,
-// which also refuses to replace one that appeared meanwhile; an existing one is replaced
-// by a rename, which needs a name to rename from.
-bool PlaceUnnamed(int fd, CTargetPath& target, const char* pszTarget, bool bExists,
+// Swapping the names, where the file system can, spares ext4 the flush of the new data
+// that a rename over an existing file starts; the old file then goes with its new name.
+bool ReplaceByName(const char* temp, const char* pszTarget) {
+    if (::renameat2(AT_FDCWD, temp, AT_FDCWD, pszTarget, RENAME_EXCHANGE) == 0) {
+        ::unlink(temp);
+        return true;
+    }
+    return errno == EINVAL && ::rename(temp, pszTarget) == 0;
+}
+
+// Puts the finished unnamed file in place. Linking it under the target's name is all a new
+// target needs and never replaces a file; a present one is replaced through a temporary
+// name, as renaming needs a name to rename from.
+bool PlaceUnnamed(int fd, CTargetPath& target, const char* pszTarget, const struct stat& source,
                   bool bFailIfExists) {
-    if (!bExists) {
-        if (LinkUnnamed(fd, pszTarget))
-            return true;
-        if (errno != EEXIST || bFailIfExists)
+    if (LinkUnnamed(fd, pszTarget))
+        return true;
+    if (errno != EEXIST)
+        return false;
+    switch (ExaminePresent(pszTarget, source, bFailIfExists)) {
+    case Existing::Same:
+        return true;
+    case Existing::Keep:
+        return false;
+    case Existing::None: // a link to nothing, which is replaced as a file would be
+        if (bFailIfExists)
             return false;
+        break;
+    case Existing::Replace:
+        break;
     }
     for (;;) {
         const char* temp = target.NextTempName();
         if (temp == nullptr)
             return false;
         if (LinkUnnamed(fd, temp)) {
-            if (::rename(temp, pszTarget) == 0)
+            if (ReplaceByName(temp, pszTarget))
                 return true;
             ::unlink(temp);
             return false;
@@ -212,9 +259,20 @@ bool PlaceUnnamed(int fd, CTargetPath& target, const char* pszTarget, bool bExis
     }
 }
 
-// Where the file system has no unnamed files: a named one, private until complete.
+// Where the file system has no unnamed files: a named one, private until complete. The
+// target is examined first, since such file systems may lack hard links to refuse an
+// existing target with.
 bool CopyThroughNamed(int in, const struct stat& st, CTargetPath& target, const char* pszTarget,
                       bool bFailIfExists) {
+    switch (ExaminePresent(pszTarget, st, bFailIfExists)) {
+    case Existing::Same:
+        return true;
+    case Existing::Keep:
+        return false;
+    case Existing::None:
+    case Existing::Replace:
+        break;
+    }
     const char* temp = nullptr;
     int fd = -1;
     while (fd < 0) {
@@ -226,14 +284,10 @@ bool CopyThroughNamed(int in, const struct stat& st, CTargetPath& target, const 
             return false;
     }
     CDescriptor out(fd);
-    bool bDone = FillCopy(in, out.Get(), st) && out.Close();
-    if (bDone && bFailIfExists)
-        bDone = ::link(temp, pszTarget) == 0;
-    else if (bDone)
-        bDone = ::rename(temp, pszTarget) == 0;
-    if (bFailIfExists || !bDone)
-        ::unlink(temp);
-    return bDone;
+    if (FillCopy(in, out.Get(), st) && out.Close() && ::rename(temp, pszTarget) == 0)
+        return true;
+    ::unlink(temp);
+    return false;
 }
 
 } // namespace
@@ -246,20 +300,11 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
         return FALSE;
     // O_NONBLOCK keeps a FIFO without a writer from holding the open up; it is refused
     // right after. Regular files ignore the flag.
-    CDescriptor in(OpenPath(lpExistingFileName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    CDescriptor in(OpenSource(lpExistingFileName));
     if (in.Get() < 0)
         return FALSE;
     struct stat st {};
     if (::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode) || !FitsFileSizeLimit(st.st_size))
-        return FALSE;
-
-    struct stat old {};
-    const bool bExists = ::stat(lpNewFileName, &old) == 0;
-    if (!bExists && errno != ENOENT)
-        return FALSE;
-    if (bExists && old.st_dev == st.st_dev && old.st_ino == st.st_ino)
-        return TRUE;
-    if (bExists && (bFailIfExists || S_ISDIR(old.st_mode)))
         return FALSE;
 
     const int fd = OpenPath(target.Folder(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -268,9 +313,10 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     if (fd < 0)
         return CopyThroughNamed(in.Get(), st, target, lpNewFileName, bFailIfExists) ? TRUE : FALSE;
     // An unnamed file that is never linked vanishes with its descriptor: a failure
-    // leaves nothing to clean up.
+    // leaves nothing to clean up. The target is examined only once linking shows it is
+    // there, which spares a new target the call.
     CDescriptor out(fd);
     if (!FillCopy(in.Get(), out.Get(), st))
         return FALSE;
-    return PlaceUnnamed(out.Get(), target, lpNewFileName, bExists, bFailIfExists) ? TRUE : FALSE;
+    return PlaceUnnamed(out.Get(), target, lpNewFileName, st, bFailIfExists) ? TRUE : FALSE;
 }

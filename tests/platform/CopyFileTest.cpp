@@ -218,20 +218,28 @@ TEST_F(CopyFileTest, ASourceOverTheFileSizeLimitFailsWithoutASignal) {
 
 constexpr unsigned kTmpFileOnly = O_TMPFILE & ~O_DIRECTORY;
 
-// Refuses the calls in the child and checks there that each refusal is in force, by a call
-// with arguments the kernel would reject otherwise, so that a filter that matches nothing
-// cannot pass unnoticed; then runs body.
+// The call with arguments every one of these calls rejects, the refused flags put in place.
+long Probe(const SystemCallRefusal& refusal) {
+    long args[6] = {-1, -1, -1, -1, 0, 0};
+    if (refusal.uFlags != 0)
+        args[refusal.nArg] = refusal.uFlags;
+    errno = 0;
+    ::syscall(refusal.nSyscall, args[0], args[1], args[2], args[3], args[4], args[5]);
+    return errno;
+}
+
+// Refuses the calls in the child, then runs body. Each refusal is probed before and after,
+// so that a filter that matches nothing cannot pass unnoticed.
 int RunRefusing(const std::vector<SystemCallRefusal>& refusals, const std::function<bool()>& body) {
     return RunInChild([&] {
+        for (const SystemCallRefusal& refusal : refusals) {
+            if (Probe(refusal) == refusal.nError)
+                return false;
+        }
         if (!RefuseSystemCalls(refusals))
             return false;
         for (const SystemCallRefusal& refusal : refusals) {
-            long args[6] = {-1, -1, -1, -1, -1, -1};
-            if (refusal.uFlags != 0)
-                args[refusal.nArg] = refusal.uFlags;
-            const long result =
-                ::syscall(refusal.nSyscall, args[0], args[1], args[2], args[3], args[4], args[5]);
-            if (result != -1 || errno != refusal.nError)
+            if (Probe(refusal) != refusal.nError)
                 return false;
         }
         return body();
@@ -256,6 +264,7 @@ TEST_F(CopyFileTest, CopiesTheSameWhereFasterWaysAreRefused) {
         {"no unnamed files", {kNoTmpFile}},
         {"no unnamed files in this kernel", {{SYS_openat, EISDIR, 2, kTmpFileOnly}}},
         {"no linking by descriptor", {{SYS_linkat, ENOENT, 4, AT_EMPTY_PATH}}},
+        {"no swapping of names", {{SYS_renameat2, EINVAL}}},
     };
     const std::string source = Source("source", Pattern((600 << 10) + 5), 0750);
     for (const RefusalCase& c : kCases) {
