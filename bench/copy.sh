@@ -29,13 +29,13 @@ make_files() { # folder count size
     head -c $(($2 * $3)) /dev/urandom | (cd "$1" && split -b "$3" -a 6 -d - f)
 }
 
+cases=" ${CASES:-a b c m} "
+wants() { [[ $cases == *" $1 "* ]]; }
+
 echo "making the sources in $work ..."
 make_files "$work/small" 10000 4096
-make_files "$work/tiny" 100000 16
-mkdir -p "$work/big"
-for i in 1 2 3 4; do
-    [[ ${CASES:-c} != *c* ]] || head -c $((256 << 20)) /dev/urandom >"$work/big/b$i"
-done
+! wants m || make_files "$work/tiny" 100000 16
+! wants c || make_files "$work/big" 4 $((256 << 20))
 sync
 
 run_tool() { "$tool" "$1/*" "$2/"; }
@@ -105,10 +105,9 @@ peak_memory() { # label src
     rm -rf "$dst"
 }
 
-cases=" ${CASES:-a b c m} "
 echo "$runs runs of each, alternating; medians:"
-[[ $cases != *" a "* ]] || bench_case "(a) 10,000 x 4 KiB into an empty folder" empty "$work/small" 1.0
-[[ $cases != *" b "* ]] || bench_case "(b) 10,000 x 4 KiB over older copies" existing "$work/small" 1.1
-[[ $cases != *" c "* ]] || bench_case "(c) 4 x 256 MiB into an empty folder" empty "$work/big" 1.02
-[[ $cases != *" m "* ]] || peak_memory "(a) 10,000 x 4 KiB" "$work/small"
-[[ $cases != *" m "* ]] || peak_memory "100,000 x 16 bytes" "$work/tiny"
+! wants a || bench_case "(a) 10,000 x 4 KiB into an empty folder" empty "$work/small" 1.0
+! wants b || bench_case "(b) 10,000 x 4 KiB over older copies" existing "$work/small" 1.1
+! wants c || bench_case "(c) 4 x 256 MiB into an empty folder" empty "$work/big" 1.02
+! wants m || peak_memory "(a) 10,000 x 4 KiB" "$work/small"
+! wants m || peak_memory "100,000 x 16 bytes" "$work/tiny"

@@ -158,11 +158,17 @@ bool CopyData(int in, int out, off_t size) {
 }
 
 // Data, then permission bits and modification time; the file is still private, so the
-// bits and times go on last, after every write.
-bool FillCopy(int in, int out, const struct stat& st) {
+// bits and times go on last, after every write. A file made with the source's bits
+// keeps them unless the umask or a default ACL took some away; an fstat, which writes
+// nothing, is much cheaper than the fchmod it spares in the usual case.
+bool FillCopy(int in, int out, const struct stat& st, bool bMadeWithMode) {
     if (!CopyData(in, out, st.st_size))
         return false;
-    if (::fchmod(out, st.st_mode & 07777) != 0)
+    const mode_t mode = st.st_mode & 07777;
+    struct stat made {};
+    const bool bModeKept =
+        bMadeWithMode && ::fstat(out, &made) == 0 && (made.st_mode & 07777) == mode;
+    if (!bModeKept && ::fchmod(out, mode) != 0)
         return false;
     const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     return ::futimens(out, times) == 0;
@@ -284,7 +290,7 @@ bool CopyThroughNamed(int in, const struct stat& st, CTargetPath& target, const 
             return false;
     }
     CDescriptor out(fd);
-    if (FillCopy(in, out.Get(), st) && out.Close() && ::rename(temp, pszTarget) == 0)
+    if (FillCopy(in, out.Get(), st, false) && out.Close() && ::rename(temp, pszTarget) == 0)
         return true;
     ::unlink(temp);
     return false;
@@ -307,7 +313,7 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     if (::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode) || !FitsFileSizeLimit(st.st_size))
         return FALSE;
 
-    const int fd = OpenPath(target.Folder(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const int fd = OpenPath(target.Folder(), O_TMPFILE | O_WRONLY | O_CLOEXEC, st.st_mode & 07777);
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR)
         return FALSE;
     if (fd < 0)
@@ -316,7 +322,7 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     // leaves nothing to clean up. The target is examined only once linking shows it is
     // there, which spares a new target the call.
     CDescriptor out(fd);
-    if (!FillCopy(in.Get(), out.Get(), st))
+    if (!FillCopy(in.Get(), out.Get(), st, true))
         return FALSE;
     return PlaceUnnamed(out.Get(), target, lpNewFileName, st, bFailIfExists) ? TRUE : FALSE;
 }

@@ -4,6 +4,7 @@
 #include "tests/platform/TempDirTest.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -196,6 +198,50 @@ TEST_F(CopyFileTest, CopyingAFileOntoItselfLeavesItAsItIs) {
     EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"file", "hard", "soft"}));
 }
 
+// A default ACL that gives the group and others nothing, in the binary form the kernel
+// takes; false where the file system has no ACLs.
+bool SetStingyDefaultAcl(const std::string& folder) {
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    struct Acl {
+        std::uint32_t version = 2;
+        Entry entries[3] = {{0x01, 7, ~0u}, {0x04, 0, ~0u}, {0x20, 0, ~0u}}; // user, group, other
+    } acl;
+    return ::setxattr(folder.c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) == 0;
+}
+
+// New files get fewer bits than asked for under a umask or a default ACL; the copy must
+// still end up with the source's.
+TEST_F(CopyFileTest, KeepsTheSourcesBitsWhereTheUmaskOrADefaultAclTakeSomeAway) {
+    const mode_t kModes[] = {0755, 0666, 0640, 0600, 0444};
+    std::filesystem::create_directory(m_dir / "acl");
+    const bool bAcl = SetStingyDefaultAcl(Path("acl"));
+    std::vector<std::string> sources;
+    for (mode_t mode : kModes)
+        sources.push_back(Source("source" + std::to_string(mode), Pattern(100), mode));
+    const int status = RunInChild([&] {
+        bool bAll = true;
+        ::umask(077);
+        for (const std::string& source : sources) {
+            const std::string name = std::filesystem::path(source).filename().string();
+            bAll = CopyFileA(source.c_str(), Path("masked-" + name).c_str(), FALSE) && bAll;
+            bAll = CopyFileA(source.c_str(), Path("acl/" + name).c_str(), FALSE) && bAll;
+        }
+        return bAll;
+    });
+    ASSERT_TRUE(Exited(status, 0)) << "wait status " << status;
+    for (const std::string& source : sources) {
+        const std::string name = std::filesystem::path(source).filename().string();
+        ExpectCopyOf(source, Path("masked-" + name));
+        if (bAcl)
+            ExpectCopyOf(source, Path("acl/" + name));
+    }
+    if (!bAcl)
+        GTEST_SKIP() << "no ACLs on this file system; the umask cases passed";
+}
+
 // Lowered in a child only. A write past the limit would raise SIGXFSZ and end the child.
 TEST_F(CopyFileTest, ASourceOverTheFileSizeLimitFailsWithoutASignal) {
     const std::string large = Source("large", Pattern(64 * 1024), 0644);
@@ -300,6 +346,7 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
     Write(Path("old"), "previous");
     for (const RefusalCase& c : kCases) {
         const int status = RunRefusing(c.refusals, [&] {
+            ::umask(077); // so that the bits need setting after the file is made
             return !CopyFileA(source.c_str(), Path("old").c_str(), FALSE) &&
                    CopyFileA(source.c_str(), Path("new").c_str(), FALSE) != c.bNewTargetFails;
         });
