@@ -70,12 +70,14 @@ public:
     bool IsValid() const { return m_bValid; }
     const char* Folder() const { return m_szFolder; }
     // A hidden name in the target's folder no other copy of this process uses; nullptr
-    // when the path would be too long.
+    // when the path would be too long. A forked child keeps its parent's number, and a
+    // name that is taken only costs the caller another try.
     const char* NextTempName() {
         static std::atomic<unsigned> s_nCounter{0};
-        const int n = std::snprintf(m_szTemp, sizeof m_szTemp, "%.*s.copy-%x-%x.tmp",
-                                    static_cast<int>(m_nPrefix), m_szFolder,
-                                    static_cast<unsigned>(::getpid()), s_nCounter++);
+        static const auto s_nProcess = static_cast<unsigned>(::getpid());
+        const int n =
+            std::snprintf(m_szTemp, sizeof m_szTemp, "%.*s.copy-%x-%x.tmp",
+                          static_cast<int>(m_nPrefix), m_szFolder, s_nProcess, s_nCounter++);
         return n > 0 && static_cast<std::size_t>(n) < sizeof m_szTemp ? m_szTemp : nullptr;
     }
 
@@ -226,7 +228,7 @@ bool ReplaceByName(const char* temp, const char* pszTarget) {
         ::unlink(temp);
         return true;
     }
-    return errno == EINVAL && ::rename(temp, pszTarget) == 0;
+    return (errno == EINVAL || errno == ENOSYS) && ::rename(temp, pszTarget) == 0;
 }
 
 // Puts the finished unnamed file in place. Linking it under the target's name is all a new
@@ -304,8 +306,8 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     CTargetPath target(lpNewFileName);
     if (!target.IsValid())
         return FALSE;
-    // O_NONBLOCK keeps a FIFO without a writer from holding the open up; it is refused
-    // right after. Regular files ignore the flag.
+    // O_NONBLOCK keeps a FIFO without a writer from holding the open up, and the fstat
+    // then refuses all but regular files, which ignore the flag.
     CDescriptor in(OpenSource(lpExistingFileName));
     if (in.Get() < 0)
         return FALSE;

@@ -123,6 +123,18 @@ TEST_F(CopyFileTest, FailIfExistsRefusesAnExistingTargetOnly) {
     EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"fresh", "old", "source"}));
 }
 
+// The link itself is replaced; nothing is made where it points.
+TEST_F(CopyFileTest, ALinkToNothingAtTheTargetCountsAsPresentAndIsReplaced) {
+    const std::string source = Source("source", Pattern(1000), 0640);
+    std::filesystem::create_symlink(m_dir / "nowhere", m_dir / "copy");
+    EXPECT_FALSE(CopyFileA(source.c_str(), Path("copy").c_str(), TRUE));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "copy"));
+    ASSERT_TRUE(CopyFileA(source.c_str(), Path("copy").c_str(), FALSE));
+    EXPECT_FALSE(std::filesystem::is_symlink(m_dir / "copy"));
+    ExpectCopyOf(source, Path("copy"));
+    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"copy", "source"}));
+}
+
 // Every failure leaves the old target and both folders exactly as they were.
 TEST_F(CopyFileTest, FailuresLeaveTargetAndFoldersAsTheyWere) {
     Write(Path("file"), "content");
