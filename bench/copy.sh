@@ -5,15 +5,16 @@
 #   (c) four files of 256 MiB into an empty folder,
 # and the program's peak memory on (a) and on 100,000 tiny files.
 #
-# Usage: bench/copy.sh PROGRAM [RUNS]
-#   PROGRAM is called as: PROGRAM 'SRC/*' DST/   (build/default/bin/qelp_copytool)
-#   RUNS    runs of each program per case, alternating, at least 5 (default 7)
+# Usage: bench/copy.sh QELPCOPY [RUNS]
+#   QELPCOPY the program (build/default/bin/QELPcopy), run without progress for a stand-in
+#            user whose destination folder is DST
+#   RUNS     runs of each program per case, alternating, at least 5 (default 7)
 # The scratch folder is made under $BENCH_DIR (default /tmp) and removed at the end.
 # CASES (default "a b c m") picks cases; m is the peak memory.
 set -euo pipefail
 
 if [[ $# -lt 1 || ! -x $1 ]]; then
-    echo "usage: $0 PROGRAM [RUNS]" >&2
+    echo "usage: $0 QELPCOPY [RUNS]" >&2
     exit 2
 fi
 tool=$(realpath "$1")
@@ -38,7 +39,14 @@ make_files "$work/small" 10000 4096
 ! wants c || make_files "$work/big" 4 $((256 << 20))
 sync
 
-run_tool() { "$tool" "$1/*" "$2/"; }
+# The stand-in user's destination is $work/u/dst/: root $work, user directory u, sub-folder
+# dst. The log goes to a folder of its own.
+mkdir -p "$work/u" "$work/logs"
+printf '1\tu\tBench\n' >"$work/users"
+run_tool() { # src dst
+    (cd "$work/logs" && HOTSYNC_ROOT="$work" "$tool" -username Bench -hotsyncdir "${2##*/}" \
+        -datapath "$1/*")
+}
 # Through a shell, so the cost of expanding the names counts as the tool's search does.
 run_cp() { bash -c 'cp -f "$0"/* "$1"/' "$1" "$2"; }
 
@@ -67,7 +75,7 @@ median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {
     print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 bench_case() { # label mode src goal
-    local label=$1 mode=$2 src=$3 goal=$4 dst=$work/dst
+    local label=$1 mode=$2 src=$3 goal=$4 dst=$work/u/dst
     local -a tool_us=() cp_us=()
     rm -rf "$dst"
     for ((i = 0; i < runs; i++)); do
@@ -97,9 +105,10 @@ bench_case() { # label mode src goal
 }
 
 peak_memory() { # label src
-    local dst=$work/dst
+    local dst=$work/u/dst
     prepare empty "$2" "$dst"
-    /usr/bin/time -f %M -o "$work/rss" "$tool" "$2/*" "$dst/" >/dev/null
+    (cd "$work/logs" && HOTSYNC_ROOT="$work" /usr/bin/time -f %M -o "$work/rss" \
+        "$tool" -username Bench -hotsyncdir dst -datapath "$2/*" >/dev/null)
     awk -v l="$1" '{ printf "%-44s peak memory %6.2f MiB (goal < 8 MiB) %s\n",
         l, $1 / 1024, ($1 < 8192) ? "met" : "MISSED" }' "$work/rss"
     rm -rf "$dst"
