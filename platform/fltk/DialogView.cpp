@@ -76,11 +76,14 @@ void OnWindowEvent(Fl_Widget* /*pWidget*/, void* pData) {
         AfxNotify(hDlg, IDCANCEL, BN_CLICKED);
 }
 
-std::string Geometry(const Fl_Widget& widget) {
+std::string Place(int x, int y, int w, int h) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%d,%d %dx%d", widget.x(), widget.y(), widget.w(),
-                  widget.h());
+    std::snprintf(buffer, sizeof buffer, "%d,%d %dx%d", x, y, w, h);
     return buffer;
+}
+
+std::string Place(const Fl_Widget& widget) {
+    return Place(widget.x(), widget.y(), widget.w(), widget.h());
 }
 
 const char* KindName(AfxWindowKind kind) {
@@ -298,13 +301,13 @@ void CDialogView::FocusFirstTabStop() {
 
 std::string CDialogView::Describe() const {
     std::string out = "window " + Quoted(m_window->label() != nullptr ? m_window->label() : "") +
-                      " " + Geometry(*m_window) + "\n";
+                      " " + Place(*m_window) + "\n";
     for (const auto& child : m_hDlg->children) {
         Fl_Widget* pWidget = WidgetOf(child.get());
         if (pWidget == nullptr || !pWidget->visible())
             continue;
         out += "  " + std::string(KindName(child->kind)) + " " + std::to_string(child->nID) + " " +
-               Geometry(*pWidget);
+               Place(*pWidget);
         if (IsDefaultButton(child.get()))
             out += " default";
         if (!pWidget->active_r())
@@ -315,9 +318,15 @@ std::string CDialogView::Describe() const {
         if (child->kind != AfxWindowKind::ListBox)
             continue;
         const auto& list = static_cast<const CListBox&>(*pWidget);
-        for (int nLine = 1; nLine <= list.size(); ++nLine)
-            out += "    row " + Quoted(list.text(nLine)) +
+        for (int nLine = 1; nLine <= list.size(); ++nLine) {
+            int x = 0;
+            int y = 0;
+            int w = 0;
+            int h = 0;
+            list.RowPlace(nLine, x, y, w, h);
+            out += "    row " + Place(x, y, w, h) + " " + Quoted(list.text(nLine)) +
                    (list.selected(nLine) != 0 ? " selected\n" : "\n");
+        }
     }
     return out;
 }

@@ -29,6 +29,14 @@ void CListBox::ShowSelection() {
     deselect();
 }
 
+void CListBox::RowPlace(int nLine, int& x, int& y, int& w, int& h) const {
+    bbox(x, y, w, h);
+    y -= position();
+    for (int nAbove = 1; nAbove < nLine; ++nAbove)
+        y += item_height(find_line(nAbove));
+    h = item_height(find_line(nLine));
+}
+
 // Enter belongs to the dialog's default button, so the list passes it on. A double click
 // reports the row under the pointer; on empty space it does nothing.
 int CListBox::handle(int event) {

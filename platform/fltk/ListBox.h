@@ -15,6 +15,9 @@ public:
     // Shows the model's selection.
     void ShowSelection();
 
+    // The place of row nLine (from 1) in the window, where it is drawn now.
+    void RowPlace(int nLine, int& x, int& y, int& w, int& h) const;
+
     int handle(int event) override;
 
 private:
