@@ -1,0 +1,247 @@
+// Data files copied and application files queued, through the real program: the count as
+// exit code, the log, the stand-in's record of calls and the files afterwards.
+#include "tests/e2e/InstallRunFixture.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileTransfer : public InstallRun {
+protected:
+    // Files of the given names in a folder below the test's; the pattern for extension.
+    std::string Files(const std::string& folder, const std::vector<std::string>& names,
+                      const std::string& extension = ".dat") {
+        for (const std::string& name : names)
+            WriteFile(dir.path() / folder / name, "content of " + name);
+        return (dir.path() / folder).string() + "/*" + extension;
+    }
+
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> lines;
+        const std::string log = Log();
+        for (std::size_t pos = 0;;) {
+            const std::size_t end = log.find("\r\n", pos);
+            lines.push_back(log.substr(pos, end - pos));
+            if (end == std::string::npos)
+                return lines;
+            pos = end + 2;
+        }
+    }
+
+    bool Logged(const std::string& line) const {
+        for (const std::string& l : LogLines()) {
+            if (l == line)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(FileTransfer, ExitCodeCountsFilesCopiedAndQueued) {
+    const std::string data = Files("data", {"a.dat", "b.dat"});
+    const std::string apps = Files("apps", {"x.app", "y.app", "z.app"}, ".app");
+    const ProgramResult r =
+        Run({"-username", "Jane", "-datapath", data, "-applicationpath", apps, "-restarthotsync"});
+    EXPECT_EQ(r.exitStatus, 5) << r.err;
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 12u) << Log();
+    EXPECT_EQ(lines[0], "UserName: Jane");
+    EXPECT_EQ(lines[1], "UserPath: " + JaneDestination());
+    EXPECT_EQ(lines[2], "DataSource: " + data);
+    EXPECT_EQ(lines[3], "DataDestination: " + JaneDestination());
+    EXPECT_EQ(lines[4].substr(0, 10), "DataFile: ");
+    EXPECT_EQ(lines[5].substr(0, 10), "DataFile: ");
+    EXPECT_EQ(lines[6], "ApplicationSource: " + apps);
+    for (int i = 7; i < 10; ++i)
+        EXPECT_EQ(lines[i].substr(0, 17), "ApplicationFile: ");
+    EXPECT_EQ(lines[10], "HotSyncManager: Restarted");
+    EXPECT_EQ(lines[11], "QELPcopy: Done");
+    EXPECT_EQ(ReadFile(root / "JaneS" / "QELP" / "b.dat"), "content of b.dat");
+    EXPECT_EQ(ReadFile(root / "JaneS" / "Install" / "z.app"), "content of z.app");
+}
+
+TEST_F(FileTransfer, CountsAboveTheExitStatusRangeSaturate) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("f" + std::to_string(i) + ".dat");
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", Files("data", names)});
+    EXPECT_EQ(r.exitStatus, 254);
+    EXPECT_EQ(LogLines().size(), 4u + 300u + 1u) << "the log still names every file";
+}
+
+TEST_F(FileTransfer, InstallAideAnswers) {
+    struct Case {
+        const char* what;
+        std::string faults;
+        int exit;
+        std::string calls; // the install aide's calls for tool.app
+    };
+    const std::string apps = Files("apps", {"tool.app"}, ".app");
+    const std::string tool = (dir.path() / "apps" / "tool.app").string();
+    const Case cases[] = {
+        {"-512, then 0 once the folder exists", "", 1,
+         "INSTAIDE.dll 103 -512\tJane\t" + tool + "\nINSTAIDE.dll 106 0\tJane\t" + tool +
+             "\nINSTAIDE.dll 103 0\tJane\t" + tool + "\n"},
+        {"-512 twice: one retry only", "INSTAIDE.dll 103 -512 tool.app\n", 0,
+         "INSTAIDE.dll 103 -512\tJane\t" + tool + "\nINSTAIDE.dll 106 0\tJane\t" + tool +
+             "\nINSTAIDE.dll 103 -512\tJane\t" + tool + "\n"},
+        {"another refusal: no retry", "INSTAIDE.dll 103 5 tool.app\n", 0,
+         "INSTAIDE.dll 103 5\tJane\t" + tool + "\n"},
+        {"-1: no retry", "INSTAIDE.dll 103 -1\n", 0, "INSTAIDE.dll 103 -1\tJane\t" + tool + "\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root / "JaneS" / "Install");
+        fs::remove(root / "calls");
+        Faults(c.faults);
+        const ProgramResult r = Run({"-username", "Jane", "-applicationpath", apps});
+        EXPECT_EQ(r.exitStatus, c.exit) << c.what;
+        std::string aide;
+        const std::string calls = Calls();
+        for (std::size_t pos = 0, end; (end = calls.find('\n', pos)) != std::string::npos;
+             pos = end + 1) {
+            if (calls.compare(pos, 9, "INSTAIDE.") == 0)
+                aide += calls.substr(pos, end + 1 - pos);
+        }
+        EXPECT_EQ(aide, c.calls) << c.what;
+        EXPECT_EQ(Logged("ApplicationFile: tool.app"), c.exit == 1) << c.what;
+        EXPECT_EQ(fs::exists(root / "JaneS" / "Install" / "tool.app"), c.exit == 1) << c.what;
+    }
+}
+
+TEST_F(FileTransfer, RefusedApplicationIsSkippedAndTheOthersGoOn) {
+    Faults("INSTAIDE.dll 103 5 bad.app\n");
+    fs::create_directories(root / "JaneS" / "Install");
+    const std::string apps = Files("apps", {"bad.app", "good.app"}, ".app");
+    const ProgramResult r = Run({"-username", "Jane", "-applicationpath", apps});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_TRUE(Logged("ApplicationFile: good.app"));
+    EXPECT_FALSE(Logged("ApplicationFile: bad.app"));
+}
+
+TEST_F(FileTransfer, SubFoldersAreNeitherCountedNorEntered) {
+    WriteFile(dir.path() / "data" / "one.dat" / "inside.dat", "x");
+    WriteFile(dir.path() / "data" / "two.dat" / "inside.dat", "x");
+    const std::string pattern = (dir.path() / "data").string() + "/*";
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
+                            "DataSource: " + pattern, "DataDestination: " + JaneDestination(),
+                            "QELPcopy: Done"}));
+    EXPECT_TRUE(fs::is_empty(root / "JaneS" / "QELP"));
+}
+
+TEST_F(FileTransfer, NothingFoundIsAWarningOnlyWithProgress) {
+    const std::string pattern = (dir.path() / "nowhere" / "*.dat").string();
+    ProgramResult r = Run({"-username", "Jane", "-datapath", pattern, "-progress",
+                           "-restarthotsync"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.err, "QELPcopy: warning: There were no files found to be copied for user Jane\n");
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
+                            "DataSource: " + pattern, "DataDestination: " + JaneDestination(),
+                            "Error: There were no files found to be copied for user Jane",
+                            "QELPcopy aborted"}));
+    EXPECT_FALSE(fs::exists(root / "restarts")) << "no restart after the warning";
+
+    r = Run({"-username", "Jane", "-datapath", pattern, "-restarthotsync"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(LogLines().back(), "QELPcopy: Done");
+    EXPECT_TRUE(fs::exists(root / "restarts"));
+}
+
+TEST_F(FileTransfer, ExistingTargetIsReplacedAndHiddenOrReadOnlySourcesCopied) {
+    WriteFile(root / "JaneS" / "QELP" / "same.dat", "old and longer content");
+    const std::string pattern = Files("data", {"same.dat", ".hidden.dat", "locked.dat"});
+    ::chmod((dir.path() / "data" / "locked.dat").c_str(), 0444);
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
+    EXPECT_EQ(r.exitStatus, 3) << Log();
+    EXPECT_EQ(ReadFile(root / "JaneS" / "QELP" / "same.dat"), "content of same.dat");
+    EXPECT_EQ(ReadFile(root / "JaneS" / "QELP" / ".hidden.dat"), "content of .hidden.dat");
+    EXPECT_EQ(fs::status(root / "JaneS" / "QELP" / "locked.dat").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_TRUE(Logged("DataFile: .hidden.dat"));
+}
+
+TEST_F(FileTransfer, FilesThatCannotBeCopiedAreLeftOut) {
+    const std::string pattern = Files("data", {"good.dat"});
+    fs::create_symlink(dir.path() / "data" / "gone", dir.path() / "data" / "dangling.dat");
+    ASSERT_EQ(::mkfifo((dir.path() / "data" / "pipe.dat").c_str(), 0644), 0);
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern, "-progress"});
+    EXPECT_EQ(r.exitStatus, 1) << "the run finishes past a pipe and a dangling link";
+    EXPECT_TRUE(Logged("DataFile: good.dat"));
+    EXPECT_FALSE(Logged("DataFile: dangling.dat"));
+    EXPECT_FALSE(Logged("DataFile: pipe.dat"));
+    for (const auto& entry : fs::directory_iterator(root / "JaneS" / "QELP"))
+        EXPECT_EQ(entry.path().filename(), "good.dat") << "nothing else is left behind";
+}
+
+TEST_F(FileTransfer, DestinationThatCannotBeCreatedCopiesNothing) {
+    const std::string pattern = Files("data", {"a.dat"});
+    const ProgramResult r = Run({"-username", "John Smith", "-datapath", pattern});
+    EXPECT_EQ(r.exitStatus, 0) << "John's directory does not exist, so QELP cannot be made";
+    EXPECT_EQ(Log(), LogOf({"UserName: John Smith",
+                            "UserPath: " + (root / "JohnS" / "QELP").string() + "/",
+                            "DataSource: " + pattern,
+                            "DataDestination: " + (root / "JohnS" / "QELP").string() + "/",
+                            "QELPcopy: Done"}));
+}
+
+TEST_F(FileTransfer, FileCopiedOntoItselfStaysWhole) {
+    WriteFile(root / "JaneS" / "QELP" / "self.dat", "my own content");
+    const std::string pattern = (root / "JaneS" / "QELP").string() + "/*.dat";
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(ReadFile(root / "JaneS" / "QELP" / "self.dat"), "my own content");
+}
+
+TEST_F(FileTransfer, NamesAreLoggedAsTheyAre) {
+    const std::string pattern =
+        Files("data", {"50% off.dat", "Tom & Jerry.dat", "@home.dat", "-dash.dat",
+                       "\"quoted\".dat", "caf\xC3\xA9.dat"});
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
+    EXPECT_EQ(r.exitStatus, 6) << Log();
+    for (const char* name : {"50% off.dat", "Tom & Jerry.dat", "@home.dat", "-dash.dat",
+                             "\"quoted\".dat", "caf\xC3\xA9.dat"})
+        EXPECT_TRUE(Logged(std::string("DataFile: ") + name)) << name;
+}
+
+class FullFileSystem : public FileTransfer {
+protected:
+    void SetUp() override {
+        FileTransfer::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "mounting a small file system needs root";
+        fs::create_directories(root / "small");
+        if (::mount("tmpfs", (root / "small").c_str(), "tmpfs", 0, "size=1m") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here";
+        mounted = true;
+        WriteFile(root / "users", "1\tsmall\tJane\n");
+    }
+    void TearDown() override {
+        if (mounted)
+            ::umount2((root / "small").c_str(), MNT_DETACH);
+    }
+    bool mounted = false;
+};
+
+TEST_F(FullFileSystem, OlderTargetSurvivesAndTheFileIsLeftOut) {
+    WriteFile(root / "small" / "QELP" / "big.dat", "older copy");
+    WriteFile(dir.path() / "data" / "big.dat", std::string(3 << 20, 'x'));
+    WriteFile(dir.path() / "data" / "tiny.dat", "tiny");
+    const std::string pattern = (dir.path() / "data").string() + "/*.dat";
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
+    EXPECT_EQ(r.exitStatus, 1) << Log();
+    EXPECT_EQ(ReadFile(root / "small" / "QELP" / "big.dat"), "older copy");
+    EXPECT_FALSE(Logged("DataFile: big.dat"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root / "small" / "QELP"))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"big.dat", "tiny.dat"}));
+}
+
+} // namespace

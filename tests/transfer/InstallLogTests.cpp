@@ -1,0 +1,39 @@
+// The install log of a completed run with every step, byte for byte.
+#include "tests/transfer/InstallRunInProcess.h"
+#include "ui/res/resource.h"
+
+namespace {
+
+TEST_F(InstallRunInProcess, ThirteenLinesOfACompletedRun) {
+    WriteFile(dir.path() / "license.txt", "Terms\n");
+    WriteFile(dir.path() / "readme.txt", "Notes\n");
+    WriteFile(dir.path() / "data" / "address.dat", "1");
+    WriteFile(dir.path() / "data" / "memo.dat", "2");
+    WriteFile(dir.path() / "apps" / "clock.app", "3");
+    const std::string data = (dir.path() / "data").string() + "/*.dat";
+    const std::string apps = (dir.path() / "apps").string() + "/*.app";
+    std::string names[2];
+    for (int i = 0; i < 2; ++i)
+        names[i] = std::filesystem::path(Matches(data)[i]).filename().string();
+
+    ui->Queue([](CScriptedDialog& d) { d.Click(IDC_AGREE); });
+    ui->Queue([](CScriptedDialog& d) { d.Click(IDOK); });
+    EXPECT_EQ(Run({"-licensepath", "license.txt", "-username", "Jane", "-datapath", data,
+                   "-applicationpath", apps, "-restarthotsync", "-readmepath", "readme.txt"}),
+              3);
+    EXPECT_EQ(Log(), "LicenseFile: license.txt\r\n"
+                     "License: Accepted\r\n"
+                     "UserName: Jane\r\n"
+                     "UserPath: " + Destination() + "\r\n"
+                     "DataSource: " + data + "\r\n"
+                     "DataDestination: " + Destination() + "\r\n"
+                     "DataFile: " + names[0] + "\r\n"
+                     "DataFile: " + names[1] + "\r\n"
+                     "ApplicationSource: " + apps + "\r\n"
+                     "ApplicationFile: clock.app\r\n"
+                     "HotSyncManager: Restarted\r\n"
+                     "ReadmeFile: readme.txt\r\n"
+                     "QELPcopy: Done");
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// What the install run and the file loops write into the progress window, in order.
+#include "tests/transfer/InstallRunInProcess.h"
+#include "ui/res/resource.h"
+
+namespace {
+
+using Writes = std::vector<std::string>;
+
+const std::string kBranding = "1007 text: Installed by QELPcopy";
+
+std::string Range(int matches) {
+    return "1001 PBM_SETRANGE 0.." + std::to_string((matches - 1) & 0xFFFF) + " w0";
+}
+std::string Pos(int done) { return "1001 PBM_SETPOS " + std::to_string(done) + " l0"; }
+std::string File(const std::string& path) { return "1003 text: " + path; }
+
+class ProgressWindow : public InstallRunInProcess {
+protected:
+    // Files of the given names in a folder of their own; the pattern matching them all.
+    std::string Files(const std::string& folder, const std::vector<std::string>& names,
+                      const std::string& extension) {
+        for (const std::string& name : names)
+            WriteFile(dir.path() / folder / (name + extension), name);
+        return (dir.path() / folder).string() + "/*" + extension;
+    }
+};
+
+TEST_F(ProgressWindow, DataOnly) {
+    const std::string pattern = Files("data", {"a", "b"}, ".dat");
+    const auto paths = Matches(pattern);
+    EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-progress"}), 2);
+    EXPECT_EQ(ProgressWrites(), (Writes{kBranding, Range(2), "1002 text: To " + Destination(),
+                                        Pos(0), File(paths[0]), Pos(1), File(paths[1])}));
+}
+
+TEST_F(ProgressWindow, ApplicationsOnlyForAUserWithBlanks) {
+    const std::string pattern = Files("apps", {"tool"}, ".app");
+    EXPECT_EQ(Run({"-username", "John Smith", "-applicationpath", pattern, "-progress"}), 1);
+    EXPECT_EQ(ProgressWrites(),
+              (Writes{kBranding, Range(1), "1002 text: Installing user John Smith applications",
+                      Pos(0), File(Matches(pattern)[0])}));
+}
+
+TEST_F(ProgressWindow, DataThenApplicationsThenRestart) {
+    const std::string data = Files("data", {"a"}, ".dat");
+    const std::string apps = Files("apps", {"x", "y"}, ".app");
+    const auto appPaths = Matches(apps);
+    EXPECT_EQ(Run({"-username", "Jane", "-datapath", data, "-applicationpath", apps, "-progress",
+                   "-restarthotsync"}),
+              3);
+    EXPECT_EQ(ProgressWrites(),
+              (Writes{kBranding, Range(1), "1002 text: To " + Destination(), Pos(0),
+                      File(Matches(data)[0]), Range(2),
+                      "1002 text: Installing user Jane applications", Pos(0), File(appPaths[0]),
+                      Pos(1), File(appPaths[1]), "1002 text: Restarting HotSync Manager...",
+                      "1003 text: "}));
+}
+
+TEST_F(ProgressWindow, NoMatchSetsTheFullRangeAndNoPosition) {
+    const std::string pattern = (dir.path() / "none" / "*.dat").string();
+    EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-progress", "-restarthotsync"}), 0);
+    EXPECT_EQ(ProgressWrites(),
+              (Writes{kBranding, "1001 PBM_SETRANGE 0..65535 w0", "1002 text: To " + Destination()}));
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "There were no files found to be copied for user Jane");
+    EXPECT_EQ(ui->boxes[0].type, MB_ICONWARNING);
+    for (const auto& e : ui->events)
+        EXPECT_FALSE(e.nDialogID == IDD_PROGRESS && e.kind == CScriptedBackend::Event::Destroyed)
+            << "the window stays up behind the warning";
+    EXPECT_EQ(Log(), "UserName: Jane\r\nUserPath: " + Destination() + "\r\nDataSource: " +
+                         pattern + "\r\nDataDestination: " + Destination() +
+                         "\r\nError: There were no files found to be copied for user "
+                         "Jane\r\nQELPcopy aborted");
+}
+
+TEST_F(ProgressWindow, AFailedFileDoesNotAdvanceTheBar) {
+    const std::string pattern = Files("data", {"a", "b", "c"}, ".dat");
+    const auto paths = Matches(pattern);
+    // A folder where the second file should go makes its copy fail.
+    const std::string second = std::filesystem::path(paths[1]).filename().string();
+    std::filesystem::create_directories(root / "JaneS" / "QELP" / second);
+    EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-progress"}), 2);
+    EXPECT_EQ(ProgressWrites(), (Writes{kBranding, Range(3), "1002 text: To " + Destination(),
+                                        Pos(0), File(paths[0]), Pos(1), File(paths[1]), Pos(1),
+                                        File(paths[2])}));
+    EXPECT_EQ(Log().find("DataFile: " + second), std::string::npos) << Log();
+}
+
+TEST_F(ProgressWindow, WithoutTheOptionNoWindowIsEverShown) {
+    const std::string pattern = Files("data", {"a"}, ".dat");
+    EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-restarthotsync"}), 1);
+    EXPECT_TRUE(ui->events.empty());
+}
+
+TEST_F(ProgressWindow, ComesAfterThePickerAndGoesBeforeTheNotes) {
+    WriteFile(dir.path() / "notes.txt", "Done.\n");
+    const std::string pattern = Files("data", {"a"}, ".dat");
+    ui->Queue([](CScriptedDialog& d) { d.DoubleClickRow(IDC_USERLIST, 0); });
+    ui->Queue([](CScriptedDialog& d) { d.Click(IDOK); });
+    EXPECT_EQ(Run({"-datapath", pattern, "-progress", "-readmepath", "notes.txt"}), 1);
+    std::vector<std::string> order;
+    for (const auto& e : ui->events) {
+        if (e.nControlID != e.nDialogID)
+            continue;
+        if (e.kind == CScriptedBackend::Event::Created)
+            order.push_back("open " + std::to_string(e.nDialogID));
+        if (e.kind == CScriptedBackend::Event::Destroyed)
+            order.push_back("close " + std::to_string(e.nDialogID));
+    }
+    EXPECT_EQ(order, (Writes{"open 129", "close 129", "open 130", "close 130", "open 131",
+                             "close 131"}));
+}
+
+} // namespace
