@@ -32,33 +32,36 @@ mkdir -p "$HOTSYNC_ROOT/JaneS" "$work/run"
 printf 'int main() { return 0; }\n' > "$work/empty.cpp"
 c++ -O2 -Wl,--no-as-needed -o "$work/empty" "$work/empty.cpp" -lstdc++
 
-# The mean wall time in milliseconds of RUNS runs of a command, each after PREPARE (a
-# shell command, or empty): mean_ms RUNS PREPARE COMMAND...
-mean_ms() {
+# The median of the nanosecond times in a file, in milliseconds.
+median_of() { sort -n "$1" | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e6 }'; }
+
+# The median wall time in milliseconds of RUNS runs of a command, each after PREPARE (a
+# shell command, or empty): median_ms RUNS PREPARE COMMAND...
+median_ms() {
     local runs=$1 prepare=$2
     shift 2
     if command -v hyperfine >/dev/null; then
         local options=(-N -i --warmup 5 --runs "$runs" --export-csv "$work/result.csv" --style none)
         [ -n "$prepare" ] && options+=(--prepare "$prepare")
         hyperfine "${options[@]}" -- "$(printf '%q ' "$@")" >/dev/null
-        awk -F, 'NR == 2 { printf "%.3f", $2 * 1000 }' "$work/result.csv"
+        awk -F, 'NR == 2 { printf "%.3f", $4 * 1000 }' "$work/result.csv"
         return
     fi
-    local total=0 start end i
+    local start end i
     for ((i = 0; i < runs; i++)); do
         [ -n "$prepare" ] && sh -c "$prepare"
         start=$(date +%s%N)
         "$@" >/dev/null 2>&1 || true
         end=$(date +%s%N)
-        total=$((total + end - start))
-    done
-    awk -v t="$total" -v n="$runs" 'BEGIN { printf "%.3f", t / n / 1e6 }'
+        echo $((end - start))
+    done > "$work/loop.times"
+    median_of "$work/loop.times"
 }
 
 cd "$work/run"
 echo "(a) a run that shows nothing against a program that only starts"
-empty=$(unset DISPLAY; mean_ms 500 "" "$work/empty")
-headless=$(unset DISPLAY; mean_ms 500 "" "$bin/QELPcopy" -username "Jane Smith")
+empty=$(unset DISPLAY; median_ms 500 "" "$work/empty")
+headless=$(unset DISPLAY; median_ms 500 "" "$bin/QELPcopy" -username "Jane Smith")
 awk -v e="$empty" -v h="$headless" 'BEGIN {
     printf "    empty C++ program   %8.3f ms\n    QELPcopy, headless  %8.3f ms\n", e, h
     printf "    difference          %8.3f ms (goal: at most 1 ms)\n", h - e }'
@@ -80,9 +83,23 @@ for ((i = 0; i < 150; i++)); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
 done
-fresh="rm -rf '$HOTSYNC_ROOT/JaneS/QELP'"
-plain=$(mean_ms 10 "$fresh" "$bin/QELPcopy" -username "Jane Smith" -datapath "$work/files/*.dat")
-progress=$(mean_ms 10 "$fresh" "$bin/QELPcopy" -username "Jane Smith" -datapath "$work/files/*.dat" -progress)
+# The two runs alternate, each pair in the other order than the last and into folders of
+# their own, so that the disk's slow drift (freed blocks are discarded in the background)
+# weighs on both alike.
+runs=15
+for ((i = 0; i < runs; i++)); do
+    for kind in $( ((i % 2)) && echo "progress plain" || echo "plain progress"); do
+        options=(-username "Jane Smith" -hotsyncdir "$kind$i" -datapath "$work/files/*.dat")
+        [ "$kind" = progress ] && options+=(-progress)
+        start=$(date +%s%N)
+        "$bin/QELPcopy" "${options[@]}" >/dev/null 2>&1 || true
+        end=$(date +%s%N)
+        echo $((end - start)) >> "$work/$kind.times"
+    done
+    rm -rf "$HOTSYNC_ROOT/JaneS/plain$i" "$HOTSYNC_ROOT/JaneS/progress$i"
+done
+plain=$(median_of "$work/plain.times")
+progress=$(median_of "$work/progress.times")
 awk -v p="$plain" -v w="$progress" 'BEGIN {
     printf "    without -progress   %8.1f ms\n    with -progress      %8.1f ms\n", p, w
     printf "    ratio               %8.3f (goal: at most 1.1)\n", w / p }'
