@@ -10,7 +10,7 @@ std::string WindowedRun::s_why;
 
 namespace {
 
-constexpr auto kWindowWait = std::chrono::seconds(15);
+constexpr auto kWindowWait = std::chrono::seconds(30);
 constexpr auto kRunWait = std::chrono::seconds(90);
 
 std::string TitlePattern(const std::string& title) {

@@ -28,12 +28,12 @@ protected:
     // Waits (bounded) for the started program to exit; exit status -1 when it did not.
     ProgramResult Finish();
 
-    // The id of the visible window with exactly this title; empty when none appeared in time.
+    // The id of the visible window with exactly this title; empty when none appeared within 30 s.
     std::string WaitForWindow(const std::string& title);
     // Whether a window with exactly this title is visible now.
     bool IsVisible(const std::string& title);
     // The first dump block of this event ("shown", "modal", "message") that holds a window or
-    // box with this title, waited for; empty when none came in time.
+    // box with this title, waited for; empty when none came within 30 s.
     std::string WaitForDump(const std::string& event, const std::string& title);
     // Activates the window and types the keys (xdotool key names) into it.
     void Keys(const std::string& window, const std::vector<std::string>& keys);
