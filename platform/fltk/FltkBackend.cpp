@@ -37,8 +37,10 @@ void CFltkBackend::WindowCreated(HWND hDlg) {
 }
 
 // Nothing runs the toolkit's loop while a modeless window is written to, so the backend
-// repaints it itself; a write that comes within the interval of the last repaint shows
-// with the next one.
+// repaints it itself. A write that comes within the interval of the last repaint shows
+// with the next one, except a text set on another control than the last: that starts a
+// new step ("Restarting HotSync Manager...") and is shown at once, however long the step
+// then takes.
 void CFltkBackend::WindowChanged(HWND hWnd, const AfxChange& change) {
     CDialogView* pView = ViewOf(hWnd);
     if (pView == nullptr)
@@ -49,8 +51,11 @@ void CFltkBackend::WindowChanged(HWND hWnd, const AfxChange& change) {
         Dump("shown", pView->Describe());
         return;
     }
+    const bool bNewText = change.kind == AfxChange::Text && hWnd != m_hLastText;
+    if (change.kind == AfxChange::Text)
+        m_hLastText = hWnd;
     if (m_nLoops == 0 && pView->IsShown())
-        RepaintThrottled();
+        RepaintThrottled(bNewText);
 }
 
 void CFltkBackend::WindowDestroyed(HWND hDlg) {
@@ -59,6 +64,7 @@ void CFltkBackend::WindowDestroyed(HWND hDlg) {
         return;
     pView->Hide();
     hDlg->pView = nullptr;
+    m_hLastText = nullptr;
     std::erase_if(m_views, [pView](const auto& view) { return view.get() == pView; });
 }
 
@@ -89,9 +95,9 @@ CDialogView* CFltkBackend::ViewOf(HWND hWnd) const {
     return static_cast<CDialogView*>(DialogOf(hWnd)->pView);
 }
 
-void CFltkBackend::RepaintThrottled() {
+void CFltkBackend::RepaintThrottled(bool bNow) {
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastRepaint < kRepaintInterval)
+    if (!bNow && now - m_lastRepaint < kRepaintInterval)
         return;
     m_lastRepaint = now;
     Fl::check();

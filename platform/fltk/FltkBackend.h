@@ -24,7 +24,7 @@ public:
 
 private:
     CDialogView* ViewOf(HWND hWnd) const;
-    void RepaintThrottled();
+    void RepaintThrottled(bool bNow);
     std::string DescribeShown() const;
     void Dump(const char* pszEvent, const std::string& windows) const;
 
@@ -32,5 +32,6 @@ private:
     std::vector<std::unique_ptr<CDialogView>> m_views; // in the order they were created
     int m_nLoops = 0;                                  // modal loops running
     std::chrono::steady_clock::time_point m_lastRepaint;
+    HWND m_hLastText = nullptr; // the control whose text was set last
     std::string m_strDumpPath;
 };
