@@ -50,9 +50,17 @@ int OpenPath(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
-// The hidden name of the nth named copy of process pid, in room bytes; its length.
-int FormatCopyName(char* buffer, std::size_t room, unsigned pid, unsigned n) {
-    return std::snprintf(buffer, room, ".copy-%x-%x.tmp", pid, n);
+// The number this process puts in the names of its copies: its own, or for a forked child
+// its parent's.
+unsigned CopyProcessNumber() {
+    static const auto s_nProcess = static_cast<unsigned>(::getpid());
+    return s_nProcess;
+}
+
+// The hidden name of the nth named copy of the process numbered nProcess, in room bytes;
+// its length.
+int FormatCopyName(char* buffer, std::size_t room, unsigned nProcess, unsigned n) {
+    return std::snprintf(buffer, room, ".copy-%x-%x.tmp", nProcess, n);
 }
 
 // The target's folder and the names built in it, in fixed buffers: a path longer than the
@@ -77,13 +85,13 @@ public:
     bool IsValid() const { return m_bValid; }
     const char* Folder() const { return m_szFolder; }
     // A hidden name in the target's folder no other copy of this process uses; nullptr
-    // when the path would be too long.
+    // when the path would be too long. A forked child keeps its parent's number, and a
+    // name that is taken only costs the caller another try.
     const char* NextTempName() {
         static std::atomic<unsigned> s_nCounter{0};
         std::memcpy(m_szTemp, m_szFolder, m_nPrefix);
         const std::size_t room = sizeof m_szTemp - m_nPrefix;
-        const int n = FormatCopyName(m_szTemp + m_nPrefix, room, static_cast<unsigned>(::getpid()),
-                                     s_nCounter++);
+        const int n = FormatCopyName(m_szTemp + m_nPrefix, room, CopyProcessNumber(), s_nCounter++);
         return n > 0 && static_cast<std::size_t>(n) < room ? m_szTemp : nullptr;
     }
 
@@ -166,14 +174,47 @@ bool CopyData(int in, int out, off_t size) {
 }
 
 // Data, then permission bits and modification time; the file is still private, so the
-// bits and times go on last, after every write.
-bool FillCopy(int in, int out, const struct stat& st) {
+// bits and times go on last, after every write. A file made with the source's bits
+// keeps them unless the umask or a default ACL took some away; an fstat, which writes
+// nothing, is much cheaper than the fchmod it spares in the usual case.
+bool FillCopy(int in, int out, const struct stat& st, bool bMadeWithMode) {
     if (!CopyData(in, out, st.st_size))
         return false;
-    if (::fchmod(out, st.st_mode & 07777) != 0)
+    const mode_t mode = st.st_mode & 07777;
+    struct stat made {};
+    const bool bModeKept =
+        bMadeWithMode && ::fstat(out, &made) == 0 && (made.st_mode & 07777) == mode;
+    if (!bModeKept && ::fchmod(out, mode) != 0)
         return false;
     const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     return ::futimens(out, times) == 0;
+}
+
+// Only the owner or a privileged process may read without updating the access time, which
+// spares the source's inode a write; once refused, it is not asked for again.
+int OpenSource(const char* path) {
+    static std::atomic<bool> s_bNoAtimeRefused{false};
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    if (!s_bNoAtimeRefused.load(std::memory_order_relaxed)) {
+        const int fd = OpenPath(path, kFlags | O_NOATIME);
+        if (fd >= 0 || errno != EPERM)
+            return fd;
+        s_bNoAtimeRefused.store(true, std::memory_order_relaxed);
+    }
+    return OpenPath(path, kFlags);
+}
+
+enum class Existing { None, Same, Keep, Replace };
+
+// What the file at the target's name asks for: Same when it is the source itself, Keep when
+// it must stay (a folder, bFailIfExists, or it cannot be examined).
+Existing ExaminePresent(const char* pszTarget, const struct stat& source, bool bFailIfExists) {
+    struct stat st {};
+    if (::stat(pszTarget, &st) != 0)
+        return errno == ENOENT ? Existing::None : Existing::Keep;
+    if (st.st_dev == source.st_dev && st.st_ino == source.st_ino)
+        return Existing::Same;
+    return bFailIfExists || S_ISDIR(st.st_mode) ? Existing::Keep : Existing::Replace;
 }
 
 // Gives the unnamed file a name. AT_EMPTY_PATH needs a privilege many processes lack;
@@ -194,23 +235,43 @@ bool LinkUnnamed(int fd, const char* path) {
     return true;
 }
 
-// Puts the finished unnamed file in place. A new target is linked under its own name,
-// which also refuses to replace one that appeared meanwhile; an existing one is replaced
-// by a rename, which needs a name to rename from.
-bool PlaceUnnamed(int fd, CTargetPath& target, const char* pszTarget, bool bExists,
+// Swapping the names, where the file system can, spares ext4 the flush of the new data
+// that a rename over an existing file starts; the old file then goes with its new name.
+bool ReplaceByName(const char* temp, const char* pszTarget) {
+    if (::renameat2(AT_FDCWD, temp, AT_FDCWD, pszTarget, RENAME_EXCHANGE) == 0) {
+        ::unlink(temp);
+        return true;
+    }
+    return (errno == EINVAL || errno == ENOSYS) && ::rename(temp, pszTarget) == 0;
+}
+
+// Puts the finished unnamed file in place. Linking it under the target's name is all a new
+// target needs and never replaces a file; a present one is replaced through a temporary
+// name, as renaming needs a name to rename from.
+bool PlaceUnnamed(int fd, CTargetPath& target, const char* pszTarget, const struct stat& source,
                   bool bFailIfExists) {
-    if (!bExists) {
-        if (LinkUnnamed(fd, pszTarget))
-            return true;
-        if (errno != EEXIST || bFailIfExists)
+    if (LinkUnnamed(fd, pszTarget))
+        return true;
+    if (errno != EEXIST)
+        return false;
+    switch (ExaminePresent(pszTarget, source, bFailIfExists)) {
+    case Existing::Same:
+        return true;
+    case Existing::Keep:
+        return false;
+    case Existing::None: // a link to nothing, which is replaced as a file would be
+        if (bFailIfExists)
             return false;
+        break;
+    case Existing::Replace:
+        break;
     }
     for (;;) {
         const char* temp = target.NextTempName();
         if (temp == nullptr)
             return false;
         if (LinkUnnamed(fd, temp)) {
-            if (::rename(temp, pszTarget) == 0)
+            if (ReplaceByName(temp, pszTarget))
                 return true;
             ::unlink(temp);
             return false;
@@ -235,25 +296,35 @@ void RemoveAbandonedCopies(const char* pszFolder) {
         (st.st_dev != s_cleanedDev.load() || st.st_ino != s_cleanedIno.load())) {
         s_cleanedDev = st.st_dev;
         s_cleanedIno = st.st_ino;
-        const auto self = static_cast<unsigned>(::getpid());
         while (const dirent* entry = ::readdir(dir)) {
-            unsigned pid = 0;
+            unsigned nProcess = 0;
             unsigned n = 0;
             char name[64];
-            if (std::sscanf(entry->d_name, ".copy-%x-%x.tmp", &pid, &n) != 2 ||
-                FormatCopyName(name, sizeof name, pid, n) <= 0 ||
-                std::strcmp(name, entry->d_name) != 0 || pid == self)
+            if (std::sscanf(entry->d_name, ".copy-%x-%x.tmp", &nProcess, &n) != 2 ||
+                FormatCopyName(name, sizeof name, nProcess, n) <= 0 ||
+                std::strcmp(name, entry->d_name) != 0 || nProcess == CopyProcessNumber())
                 continue;
-            if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            if (::kill(static_cast<pid_t>(nProcess), 0) != 0 && errno == ESRCH)
                 ::unlinkat(::dirfd(dir), entry->d_name, 0);
         }
     }
     ::closedir(dir);
 }
 
-// Where the file system has no unnamed files: a named one, private until complete.
+// Where the file system has no unnamed files: a named one, private until complete. The
+// target is examined first, since such file systems may lack hard links to refuse an
+// existing target with.
 bool CopyThroughNamed(int in, const struct stat& st, CTargetPath& target, const char* pszTarget,
                       bool bFailIfExists) {
+    switch (ExaminePresent(pszTarget, st, bFailIfExists)) {
+    case Existing::Same:
+        return true;
+    case Existing::Keep:
+        return false;
+    case Existing::None:
+    case Existing::Replace:
+        break;
+    }
     RemoveAbandonedCopies(target.Folder());
     const char* temp = nullptr;
     int fd = -1;
@@ -266,14 +337,10 @@ bool CopyThroughNamed(int in, const struct stat& st, CTargetPath& target, const 
             return false;
     }
     CDescriptor out(fd);
-    bool bDone = FillCopy(in, out.Get(), st) && out.Close();
-    if (bDone && bFailIfExists)
-        bDone = ::link(temp, pszTarget) == 0;
-    else if (bDone)
-        bDone = ::rename(temp, pszTarget) == 0;
-    if (bFailIfExists || !bDone)
-        ::unlink(temp);
-    return bDone;
+    if (FillCopy(in, out.Get(), st, false) && out.Close() && ::rename(temp, pszTarget) == 0)
+        return true;
+    ::unlink(temp);
+    return false;
 }
 
 } // namespace
@@ -284,33 +351,25 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     CTargetPath target(lpNewFileName);
     if (!target.IsValid())
         return FALSE;
-    // O_NONBLOCK keeps a FIFO without a writer from holding the open up; it is refused
-    // right after. Regular files ignore the flag.
-    CDescriptor in(OpenPath(lpExistingFileName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // O_NONBLOCK keeps a FIFO without a writer from holding the open up, and the fstat
+    // then refuses all but regular files, which ignore the flag.
+    CDescriptor in(OpenSource(lpExistingFileName));
     if (in.Get() < 0)
         return FALSE;
     struct stat st {};
     if (::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode) || !FitsFileSizeLimit(st.st_size))
         return FALSE;
 
-    struct stat old {};
-    const bool bExists = ::stat(lpNewFileName, &old) == 0;
-    if (!bExists && errno != ENOENT)
-        return FALSE;
-    if (bExists && old.st_dev == st.st_dev && old.st_ino == st.st_ino)
-        return TRUE;
-    if (bExists && (bFailIfExists || S_ISDIR(old.st_mode)))
-        return FALSE;
-
-    const int fd = OpenPath(target.Folder(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const int fd = OpenPath(target.Folder(), O_TMPFILE | O_WRONLY | O_CLOEXEC, st.st_mode & 07777);
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR)
         return FALSE;
     if (fd < 0)
         return CopyThroughNamed(in.Get(), st, target, lpNewFileName, bFailIfExists) ? TRUE : FALSE;
     // An unnamed file that is never linked vanishes with its descriptor: a failure
-    // leaves nothing to clean up.
+    // leaves nothing to clean up. The target is examined only once linking shows it is
+    // there, which spares a new target the call.
     CDescriptor out(fd);
-    if (!FillCopy(in.Get(), out.Get(), st))
+    if (!FillCopy(in.Get(), out.Get(), st, true))
         return FALSE;
-    return PlaceUnnamed(out.Get(), target, lpNewFileName, bExists, bFailIfExists) ? TRUE : FALSE;
+    return PlaceUnnamed(out.Get(), target, lpNewFileName, st, bFailIfExists) ? TRUE : FALSE;
 }

@@ -1,3 +1,70 @@
 #include "platform/ToolkitBackend.h"
 
-std::unique_ptr<CWindowBackend> AfxLoadToolkitBackend() { return nullptr; }
+#include "platform/fltk/ToolkitModule.h"
+
+#include <dlfcn.h>
+#include <glob.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ProgramFolder() {
+    char path[PATH_MAX];
+    const ssize_t nLength = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (nLength <= 0)
+        return {};
+    const std::string program(path, static_cast<std::size_t>(nLength));
+    return program.substr(0, program.rfind('/'));
+}
+
+// Beside the program in the build tree; in the library folder's qelpcopy/ once installed.
+std::vector<std::string> ModuleCandidates() {
+    const std::string folder = ProgramFolder();
+    if (folder.empty())
+        return {};
+    std::vector<std::string> candidates{folder + "/" + kToolkitModuleName};
+    const std::string pattern = folder + "/../lib*/qelpcopy/" + kToolkitModuleName;
+    glob_t found{};
+    if (::glob(pattern.c_str(), 0, nullptr, &found) == 0) {
+        for (std::size_t i = 0; i < found.gl_pathc; ++i)
+            candidates.emplace_back(found.gl_pathv[i]);
+    }
+    ::globfree(&found);
+    return candidates;
+}
+
+// A module that is there but cannot be loaded (a toolkit library missing) is worth a line:
+// the run goes on without windows.
+void* OpenModule() {
+    for (const std::string& candidate : ModuleCandidates()) {
+        if (::access(candidate.c_str(), F_OK) != 0)
+            continue;
+        if (void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL))
+            return module;
+        std::fprintf(stderr, "QELPcopy: no windows: %s\n", ::dlerror());
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The module is never unloaded: the backend's code runs until the process ends, and a
+// toolkit that has been initialised is not taken down again.
+std::unique_ptr<CWindowBackend> AfxLoadToolkitBackend() {
+    const char* pszDisplay = std::getenv("DISPLAY");
+    if (pszDisplay == nullptr || pszDisplay[0] == '\0')
+        return nullptr;
+    void* module = OpenModule();
+    if (module == nullptr)
+        return nullptr;
+    auto factory = reinterpret_cast<ToolkitFactory>(::dlsym(module, kToolkitFactoryName));
+    if (factory == nullptr)
+        return nullptr;
+    return std::unique_ptr<CWindowBackend>(factory());
+}

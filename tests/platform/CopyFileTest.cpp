@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -123,6 +125,18 @@ TEST_F(CopyFileTest, FailIfExistsRefusesAnExistingTargetOnly) {
     EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"fresh", "old", "source"}));
 }
 
+// The link itself is replaced; nothing is made where it points.
+TEST_F(CopyFileTest, ALinkToNothingAtTheTargetCountsAsPresentAndIsReplaced) {
+    const std::string source = Source("source", Pattern(1000), 0640);
+    std::filesystem::create_symlink(m_dir / "nowhere", m_dir / "copy");
+    EXPECT_FALSE(CopyFileA(source.c_str(), Path("copy").c_str(), TRUE));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "copy"));
+    ASSERT_TRUE(CopyFileA(source.c_str(), Path("copy").c_str(), FALSE));
+    EXPECT_FALSE(std::filesystem::is_symlink(m_dir / "copy"));
+    ExpectCopyOf(source, Path("copy"));
+    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"copy", "source"}));
+}
+
 // Every failure leaves the old target and both folders exactly as they were.
 TEST_F(CopyFileTest, FailuresLeaveTargetAndFoldersAsTheyWere) {
     Write(Path("file"), "content");
@@ -198,6 +212,50 @@ TEST_F(CopyFileTest, CopyingAFileOntoItselfLeavesItAsItIs) {
     EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"file", "hard", "soft"}));
 }
 
+// A default ACL that gives the group and others nothing, in the binary form the kernel
+// takes; false where the file system has no ACLs.
+bool SetStingyDefaultAcl(const std::string& folder) {
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    struct Acl {
+        std::uint32_t version = 2;
+        Entry entries[3] = {{0x01, 7, ~0u}, {0x04, 0, ~0u}, {0x20, 0, ~0u}}; // user, group, other
+    } acl;
+    return ::setxattr(folder.c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) == 0;
+}
+
+// New files get fewer bits than asked for under a umask or a default ACL; the copy must
+// still end up with the source's.
+TEST_F(CopyFileTest, KeepsTheSourcesBitsWhereTheUmaskOrADefaultAclTakeSomeAway) {
+    const mode_t kModes[] = {0755, 0666, 0640, 0600, 0444};
+    std::filesystem::create_directory(m_dir / "acl");
+    const bool bAcl = SetStingyDefaultAcl(Path("acl"));
+    std::vector<std::string> sources;
+    for (mode_t mode : kModes)
+        sources.push_back(Source("source" + std::to_string(mode), Pattern(100), mode));
+    const int status = RunInChild([&] {
+        bool bAll = true;
+        ::umask(077);
+        for (const std::string& source : sources) {
+            const std::string name = std::filesystem::path(source).filename().string();
+            bAll = CopyFileA(source.c_str(), Path("masked-" + name).c_str(), FALSE) && bAll;
+            bAll = CopyFileA(source.c_str(), Path("acl/" + name).c_str(), FALSE) && bAll;
+        }
+        return bAll;
+    });
+    ASSERT_TRUE(Exited(status, 0)) << "wait status " << status;
+    for (const std::string& source : sources) {
+        const std::string name = std::filesystem::path(source).filename().string();
+        ExpectCopyOf(source, Path("masked-" + name));
+        if (bAcl)
+            ExpectCopyOf(source, Path("acl/" + name));
+    }
+    if (!bAcl)
+        GTEST_SKIP() << "no ACLs on this file system; the umask cases passed";
+}
+
 // Lowered in a child only. A write past the limit would raise SIGXFSZ and end the child.
 TEST_F(CopyFileTest, ASourceOverTheFileSizeLimitFailsWithoutASignal) {
     const std::string large = Source("large", Pattern(64 * 1024), 0644);
@@ -220,20 +278,28 @@ TEST_F(CopyFileTest, ASourceOverTheFileSizeLimitFailsWithoutASignal) {
 
 constexpr unsigned kTmpFileOnly = O_TMPFILE & ~O_DIRECTORY;
 
-// Refuses the calls in the child and checks there that each refusal is in force, by a call
-// with arguments the kernel would reject otherwise, so that a filter that matches nothing
-// cannot pass unnoticed; then runs body.
+// The call with arguments every one of these calls rejects, the refused flags put in place.
+long Probe(const SystemCallRefusal& refusal) {
+    long args[6] = {-1, -1, -1, -1, 0, 0};
+    if (refusal.uFlags != 0)
+        args[refusal.nArg] = refusal.uFlags;
+    errno = 0;
+    ::syscall(refusal.nSyscall, args[0], args[1], args[2], args[3], args[4], args[5]);
+    return errno;
+}
+
+// Refuses the calls in the child, then runs body. Each refusal is probed before and after,
+// so that a filter that matches nothing cannot pass unnoticed.
 int RunRefusing(const std::vector<SystemCallRefusal>& refusals, const std::function<bool()>& body) {
     return RunInChild([&] {
+        for (const SystemCallRefusal& refusal : refusals) {
+            if (Probe(refusal) == refusal.nError)
+                return false;
+        }
         if (!RefuseSystemCalls(refusals))
             return false;
         for (const SystemCallRefusal& refusal : refusals) {
-            long args[6] = {-1, -1, -1, -1, -1, -1};
-            if (refusal.uFlags != 0)
-                args[refusal.nArg] = refusal.uFlags;
-            const long result =
-                ::syscall(refusal.nSyscall, args[0], args[1], args[2], args[3], args[4], args[5]);
-            if (result != -1 || errno != refusal.nError)
+            if (Probe(refusal) != refusal.nError)
                 return false;
         }
         return body();
@@ -258,6 +324,7 @@ TEST_F(CopyFileTest, CopiesTheSameWhereFasterWaysAreRefused) {
         {"no unnamed files", {kNoTmpFile}},
         {"no unnamed files in this kernel", {{SYS_openat, EISDIR, 2, kTmpFileOnly}}},
         {"no linking by descriptor", {{SYS_linkat, ENOENT, 4, AT_EMPTY_PATH}}},
+        {"no swapping of names", {{SYS_renameat2, EINVAL}}},
     };
     const std::string source = Source("source", Pattern((600 << 10) + 5), 0750);
     for (const RefusalCase& c : kCases) {
@@ -293,6 +360,7 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
     Write(Path("old"), "previous");
     for (const RefusalCase& c : kCases) {
         const int status = RunRefusing(c.refusals, [&] {
+            ::umask(077); // so that the bits need setting after the file is made
             return !CopyFileA(source.c_str(), Path("old").c_str(), FALSE) &&
                    CopyFileA(source.c_str(), Path("new").c_str(), FALSE) != c.bNewTargetFails;
         });

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Measures a copy program against "cp -f SRC/* DST/" on the cases the install meets:
+#   (a) 10,000 files of 4 KiB into an empty folder,
+#   (b) the same into a folder that already holds an older copy of every file,
+#   (c) four files of 256 MiB into an empty folder,
+# and the program's peak memory on (a) and on 100,000 tiny files.
+#
+# Usage: bench/copy.sh QELPCOPY [RUNS]
+#   QELPCOPY the program (build/default/bin/QELPcopy), run without progress for a stand-in
+#            user whose destination folder is DST
+#   RUNS     runs of each program per case, alternating, at least 5 (default 7)
+# The scratch folder is made under $BENCH_DIR (default /tmp) and removed at the end.
+# CASES (default "a b c m") picks cases; m is the peak memory.
+set -euo pipefail
+
+if [[ $# -lt 1 || ! -x $1 ]]; then
+    echo "usage: $0 QELPCOPY [RUNS]" >&2
+    exit 2
+fi
+tool=$(realpath "$1")
+runs=${2:-7}
+((runs >= 5)) || runs=5
+
+work=$(mktemp -d "${BENCH_DIR:-/tmp}/copybench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Files made by splitting one stream: one process instead of one per file.
+make_files() { # folder count size
+    mkdir -p "$1"
+    head -c $(($2 * $3)) /dev/urandom | (cd "$1" && split -b "$3" -a 6 -d - f)
+}
+
+cases=" ${CASES:-a b c m} "
+wants() { [[ $cases == *" $1 "* ]]; }
+
+echo "making the sources in $work ..."
+make_files "$work/small" 10000 4096
+! wants m || make_files "$work/tiny" 100000 16
+! wants c || make_files "$work/big" 4 $((256 << 20))
+sync
+
+# The stand-in user's destination is $work/u/dst/: root $work, user directory u, sub-folder
+# dst. The log goes to a folder of its own.
+mkdir -p "$work/u" "$work/logs"
+printf '1\tu\tBench\n' >"$work/users"
+run_tool() { # src dst
+    (cd "$work/logs" && HOTSYNC_ROOT="$work" "$tool" -username Bench -hotsyncdir "${2##*/}" \
+        -datapath "$1/*")
+}
+# Through a shell, so the cost of expanding the names counts as the tool's search does.
+run_cp() { bash -c 'cp -f "$0"/* "$1"/' "$1" "$2"; }
+
+# Prepares the destination for one run: empty, or holding an older copy of every file.
+prepare() { # mode src dst
+    if [[ $1 == empty ]]; then
+        rm -rf "$3"
+        mkdir "$3"
+    else
+        [[ -d $3 ]] || cp -a "$2" "$3"
+        find "$3" -type f -exec touch -d @1500000000 {} +
+    fi
+    sync
+}
+
+# Microseconds one run takes; written data is left to the system, as the install does.
+timed() { # runner src dst
+    local t0 t1
+    t0=$EPOCHREALTIME
+    "$1" "$2" "$3" >/dev/null
+    t1=$EPOCHREALTIME
+    echo $(((${t1/./} - ${t0/./})))
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {
+    print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+bench_case() { # label mode src goal
+    local label=$1 mode=$2 src=$3 goal=$4 dst=$work/u/dst
+    local -a tool_us=() cp_us=()
+    rm -rf "$dst"
+    for ((i = 0; i < runs; i++)); do
+        for who in $( ((i % 2 == 0)) && echo "tool cp" || echo "cp tool"); do
+            prepare "$mode" "$src" "$dst"
+            if [[ $who == tool ]]; then
+                tool_us+=("$(timed run_tool "$src" "$dst")")
+                if ((i == 0)) && ! diff -rq "$src" "$dst" >/dev/null; then
+                    echo "$label: the program's copy differs from the source" >&2
+                    exit 1
+                fi
+            else
+                cp_us+=("$(timed run_cp "$src" "$dst")")
+            fi
+        done
+    done
+    rm -rf "$dst"
+    local t c
+    t=$(median "${tool_us[@]}")
+    c=$(median "${cp_us[@]}")
+    awk -v l="$label" -v t="$t" -v c="$c" -v g="$goal" 'BEGIN {
+        r = t / c
+        printf "%-44s program %9.1f ms   cp %9.1f ms   ratio %.3f (goal <= %.2f) %s\n",
+            l, t / 1000, c / 1000, r, g, (r <= g) ? "met" : "MISSED" }'
+    echo "    program runs (us): ${tool_us[*]}"
+    echo "    cp runs (us):      ${cp_us[*]}"
+}
+
+peak_memory() { # label src
+    local dst=$work/u/dst
+    prepare empty "$2" "$dst"
+    (cd "$work/logs" && HOTSYNC_ROOT="$work" /usr/bin/time -f %M -o "$work/rss" \
+        "$tool" -username Bench -hotsyncdir dst -datapath "$2/*" >/dev/null)
+    awk -v l="$1" '{ printf "%-44s peak memory %6.2f MiB (goal < 8 MiB) %s\n",
+        l, $1 / 1024, ($1 < 8192) ? "met" : "MISSED" }' "$work/rss"
+    rm -rf "$dst"
+}
+
+echo "$runs runs of each, alternating; medians:"
+! wants a || bench_case "(a) 10,000 x 4 KiB into an empty folder" empty "$work/small" 1.0
+! wants b || bench_case "(b) 10,000 x 4 KiB over older copies" existing "$work/small" 1.1
+! wants c || bench_case "(c) 4 x 256 MiB into an empty folder" empty "$work/big" 1.02
+! wants m || peak_memory "(a) 10,000 x 4 KiB" "$work/small"
+! wants m || peak_memory "100,000 x 16 bytes" "$work/tiny"

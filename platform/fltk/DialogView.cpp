@@ -1,0 +1,332 @@
+#include "platform/fltk/DialogView.h"
+
+#include "platform/fltk/DialogButton.h"
+#include "platform/fltk/DisplayText.h"
+#include "platform/fltk/ListBox.h"
+#include "platform/fltk/PlainLabel.h"
+#include "platform/fltk/Quoted.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_Text_Display.H>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr DWORD kButtonTypeMask = 0xF;
+constexpr DWORD kStaticTypeMask = 0x1F;
+
+Fl_Widget* WidgetOf(HWND hCtl) {
+    return static_cast<Fl_Widget*>(hCtl->pView);
+}
+
+bool IsDefaultButton(HWND hCtl) {
+    return hCtl->kind == AfxWindowKind::Button &&
+           (hCtl->dwStyle & kButtonTypeMask) == BS_DEFPUSHBUTTON;
+}
+
+// A button always reads "&" as a prefix; SS_NOPREFIX is a static's own style.
+std::string LabelOf(HWND hCtl) {
+    const bool bPrefix = hCtl->kind == AfxWindowKind::Button || (hCtl->dwStyle & SS_NOPREFIX) == 0;
+    return DisplayText(MnemonicText(hCtl->text, bPrefix));
+}
+
+// One line of a text, clipped at the control's edges: nothing shortens a path.
+Fl_Align StaticAlign(DWORD dwStyle) {
+    Fl_Align align = FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
+    align |= (dwStyle & kStaticTypeMask) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
+    if ((dwStyle & SS_CENTERIMAGE) == 0)
+        align |= FL_ALIGN_TOP;
+    return align;
+}
+
+// The bar is drawn within its range, whatever position was sent; the model keeps the
+// position as sent, read as the signed value the message carries.
+void ShowProgress(Fl_Progress* pBar, HWND hBar) {
+    const double lower = hBar->nLower;
+    const double upper = hBar->nUpper;
+    const double position = static_cast<int>(hBar->nPos);
+    pBar->minimum(static_cast<float>(lower));
+    pBar->maximum(static_cast<float>(upper));
+    pBar->value(
+        static_cast<float>(std::clamp(position, std::min(lower, upper), std::max(lower, upper))));
+}
+
+void OnButton(Fl_Widget* /*pWidget*/, void* pData) {
+    HWND hButton = static_cast<HWND>(pData);
+    AfxNotify(hButton->parent, hButton->nID, BN_CLICKED);
+}
+
+// Escape and the close box are the window's; the dialog manager turns both into IDCANCEL
+// for a modal dialog, the close box only where the dialog has one (WS_SYSMENU). The
+// progress window takes no input at all.
+void OnWindowEvent(Fl_Widget* /*pWidget*/, void* pData) {
+    HWND hDlg = static_cast<HWND>(pData);
+    if (!hDlg->bModal)
+        return;
+    if (Fl::event() == FL_CLOSE) {
+        if ((hDlg->dwStyle & WS_SYSMENU) != 0)
+            AfxNotify(hDlg, IDCANCEL, BN_CLICKED);
+        return;
+    }
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+        AfxNotify(hDlg, IDCANCEL, BN_CLICKED);
+}
+
+std::string Place(int x, int y, int w, int h) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%d,%d %dx%d", x, y, w, h);
+    return buffer;
+}
+
+std::string Place(const Fl_Widget& widget) {
+    return Place(widget.x(), widget.y(), widget.w(), widget.h());
+}
+
+const char* KindName(AfxWindowKind kind) {
+    switch (kind) {
+    case AfxWindowKind::Dialog:
+        return "Dialog";
+    case AfxWindowKind::Button:
+        return "Button";
+    case AfxWindowKind::Edit:
+        return "Edit";
+    case AfxWindowKind::Static:
+        return "Static";
+    case AfxWindowKind::ListBox:
+        return "ListBox";
+    case AfxWindowKind::Progress:
+        return "Progress";
+    case AfxWindowKind::Other:
+        break;
+    }
+    return "Other";
+}
+
+std::string ShownText(HWND hCtl, Fl_Widget& widget) {
+    switch (hCtl->kind) {
+    case AfxWindowKind::Edit: {
+        char* text = static_cast<Fl_Text_Display&>(widget).buffer()->text();
+        std::string shown = text;
+        free(text);
+        return shown;
+    }
+    case AfxWindowKind::ListBox:
+        return {};
+    case AfxWindowKind::Progress: {
+        const auto& bar = static_cast<Fl_Progress&>(widget);
+        char buffer[96];
+        std::snprintf(buffer, sizeof buffer, "%g in %g..%g", static_cast<double>(bar.value()),
+                      static_cast<double>(bar.minimum()), static_cast<double>(bar.maximum()));
+        return buffer;
+    }
+    default:
+        return widget.label() != nullptr ? widget.label() : "";
+    }
+}
+
+} // namespace
+
+CDialogView::CDialogView(HWND hDlg, const CDialogUnits& units)
+    : m_hDlg(hDlg),
+      m_window(std::make_unique<CDialogWindow>(units.X(hDlg->cx), units.Y(hDlg->cy))) {
+    m_window->callback(OnWindowEvent, hDlg);
+    for (const auto& child : hDlg->children)
+        AddControl(child.get(), units);
+    ApplyText(hDlg);
+}
+
+CDialogView::~CDialogView() {
+    for (const auto& child : m_hDlg->children)
+        child->pView = nullptr;
+}
+
+void CDialogView::AddControl(HWND hCtl, const CDialogUnits& units) {
+    const int x = units.X(hCtl->x);
+    const int y = units.Y(hCtl->y);
+    const int w = units.X(hCtl->cx);
+    const int h = units.Y(hCtl->cy);
+    Fl_Widget* pWidget = nullptr;
+    switch (hCtl->kind) {
+    case AfxWindowKind::Button: {
+        auto* pButton = new CDialogButton(x, y, w, h, IsDefaultButton(hCtl));
+        pButton->callback(OnButton, hCtl);
+        pWidget = pButton;
+        break;
+    }
+    case AfxWindowKind::Edit: {
+        m_buffers.push_back(std::make_unique<Fl_Text_Buffer>());
+        auto* pText = new Fl_Text_Display(x, y, w, h);
+        pText->buffer(m_buffers.back().get());
+        pText->textfont(FL_HELVETICA);
+        pText->textsize(kDialogFontSize);
+        pText->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
+        pWidget = pText;
+        break;
+    }
+    case AfxWindowKind::ListBox: {
+        auto* pList = new CListBox(x, y, w, h, hCtl);
+        pList->textfont(FL_HELVETICA);
+        pList->textsize(kDialogFontSize);
+        pWidget = pList;
+        break;
+    }
+    case AfxWindowKind::Progress: {
+        auto* pBar = new Fl_Progress(x, y, w, h);
+        pBar->color(FL_BACKGROUND2_COLOR);
+        pBar->selection_color(fl_rgb_color(0, 0, 128));
+        pWidget = pBar;
+        break;
+    }
+    default: {
+        auto* pBox = new Fl_Box(x, y, w, h);
+        pBox->box(FL_NO_BOX);
+        pBox->align(StaticAlign(hCtl->dwStyle));
+        pWidget = pBox;
+        break;
+    }
+    }
+    pWidget->labeltype(PlainLabel());
+    pWidget->labelfont(FL_HELVETICA);
+    pWidget->labelsize(kDialogFontSize);
+    if ((hCtl->dwStyle & WS_TABSTOP) == 0)
+        pWidget->clear_visible_focus();
+    if (!hCtl->IsEnabled())
+        pWidget->deactivate();
+    if (!hCtl->IsVisible())
+        pWidget->hide();
+    m_window->add(pWidget);
+    hCtl->pView = pWidget;
+    ApplyText(hCtl);
+    if (hCtl->kind == AfxWindowKind::ListBox)
+        static_cast<CListBox*>(pWidget)->ShowRows();
+    if (hCtl->kind == AfxWindowKind::Progress)
+        ShowProgress(static_cast<Fl_Progress*>(pWidget), hCtl);
+}
+
+void CDialogView::Apply(HWND hWnd, const AfxChange& change) {
+    if (hWnd != m_hDlg && hWnd->pView == nullptr)
+        return;
+    switch (change.kind) {
+    case AfxChange::Text:
+        ApplyText(hWnd);
+        break;
+    case AfxChange::Visibility:
+        ApplyVisibility(hWnd);
+        break;
+    case AfxChange::Message:
+        ApplyMessage(hWnd, change);
+        break;
+    case AfxChange::Top:
+        if (IsShown())
+            m_window->show();
+        break;
+    }
+}
+
+void CDialogView::ApplyText(HWND hWnd) {
+    if (hWnd == m_hDlg) {
+        m_window->copy_label(DisplayText(hWnd->text).c_str());
+        return;
+    }
+    switch (hWnd->kind) {
+    case AfxWindowKind::Edit:
+        static_cast<Fl_Text_Display*>(WidgetOf(hWnd))
+            ->buffer()
+            ->text(DisplayText(EditText(hWnd->text)).c_str());
+        break;
+    case AfxWindowKind::ListBox:
+    case AfxWindowKind::Progress:
+        break;
+    default:
+        WidgetOf(hWnd)->copy_label(LabelOf(hWnd).c_str());
+        break;
+    }
+}
+
+void CDialogView::ApplyVisibility(HWND hWnd) {
+    if (hWnd == m_hDlg) {
+        if (hWnd->IsVisible())
+            Show();
+        else
+            Hide();
+        return;
+    }
+    if (hWnd->IsVisible())
+        WidgetOf(hWnd)->show();
+    else
+        WidgetOf(hWnd)->hide();
+}
+
+void CDialogView::ApplyMessage(HWND hWnd, const AfxChange& change) {
+    if (hWnd->kind == AfxWindowKind::ListBox) {
+        auto* pList = static_cast<CListBox*>(WidgetOf(hWnd));
+        if (change.message == LB_SETCURSEL)
+            pList->ShowSelection();
+        else
+            pList->ShowRows();
+        return;
+    }
+    if (hWnd->kind == AfxWindowKind::Progress)
+        ShowProgress(static_cast<Fl_Progress*>(WidgetOf(hWnd)), hWnd);
+}
+
+void CDialogView::Show() {
+    if (m_hDlg->bModal)
+        m_window->set_modal();
+    if (!m_bEverShown) {
+        FocusFirstTabStop();
+        m_bEverShown = true;
+    }
+    m_window->ShowPainted((m_hDlg->dwStyle & DS_CENTER) != 0);
+}
+
+void CDialogView::Hide() {
+    m_window->hide();
+    Fl::flush();
+}
+
+// The dialog manager starts at the first tab stop that can take the focus.
+void CDialogView::FocusFirstTabStop() {
+    for (const auto& child : m_hDlg->children) {
+        if ((child->dwStyle & WS_TABSTOP) == 0 || !child->IsVisible() || !child->IsEnabled())
+            continue;
+        if (WidgetOf(child.get())->take_focus())
+            return;
+    }
+}
+
+std::string CDialogView::Describe() const {
+    std::string out = "window " + Quoted(m_window->label() != nullptr ? m_window->label() : "") +
+                      " " + Place(*m_window) + "\n";
+    for (const auto& child : m_hDlg->children) {
+        Fl_Widget* pWidget = WidgetOf(child.get());
+        if (pWidget == nullptr || !pWidget->visible())
+            continue;
+        out += "  " + std::string(KindName(child->kind)) + " " + std::to_string(child->nID) + " " +
+               Place(*pWidget);
+        if (IsDefaultButton(child.get()))
+            out += " default";
+        if (!pWidget->active_r())
+            out += " greyed";
+        if (Fl::focus() == pWidget)
+            out += " focused";
+        out += " " + Quoted(ShownText(child.get(), *pWidget)) + "\n";
+        if (child->kind != AfxWindowKind::ListBox)
+            continue;
+        const auto& list = static_cast<const CListBox&>(*pWidget);
+        for (int nLine = 1; nLine <= list.size(); ++nLine) {
+            int x = 0;
+            int y = 0;
+            int w = 0;
+            int h = 0;
+            list.RowPlace(nLine, x, y, w, h);
+            out += "    row " + Place(x, y, w, h) + " " + Quoted(list.text(nLine)) +
+                   (list.selected(nLine) != 0 ? " selected\n" : "\n");
+        }
+    }
+    return out;
+}

@@ -1,0 +1,47 @@
+// What the windowed backend shows for one dialog of the model: a window with a widget for
+// each control, built from the template data and kept up with the model's changes.
+#pragma once
+
+#include "platform/WindowBackend.h"
+#include "platform/fltk/DialogUnits.h"
+#include "platform/fltk/DialogWindow.h"
+
+#include <FL/Fl_Text_Buffer.H>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDialogView {
+public:
+    // Builds the window of hDlg, hidden, with its controls in template order.
+    CDialogView(HWND hDlg, const CDialogUnits& units);
+    ~CDialogView();
+    CDialogView(const CDialogView&) = delete;
+    CDialogView& operator=(const CDialogView&) = delete;
+
+    // Draws a change the model made to the dialog or one of its controls.
+    void Apply(HWND hWnd, const AfxChange& change);
+    // Shows the window, centred when the template says so, and waits for its first paint.
+    void Show();
+    // Takes the window off the screen at once.
+    void Hide();
+    bool IsShown() const { return m_window->shown() != 0; }
+    // The window and its visible controls as they are drawn, one line each, for the test
+    // dump of the backend.
+    std::string Describe() const;
+
+private:
+    void AddControl(HWND hCtl, const CDialogUnits& units);
+    void ApplyText(HWND hWnd);
+    void ApplyVisibility(HWND hWnd);
+    void ApplyMessage(HWND hWnd, const AfxChange& change);
+    void FocusFirstTabStop();
+
+    HWND m_hDlg;
+    bool m_bEverShown = false;
+    // Declared before the window: the text displays use their buffers until they are
+    // destroyed with the window.
+    std::vector<std::unique_ptr<Fl_Text_Buffer>> m_buffers;
+    std::unique_ptr<CDialogWindow> m_window;
+};

@@ -1,0 +1,123 @@
+#include "platform/fltk/FltkBackend.h"
+
+#include "platform/fltk/MessageBoxWindow.h"
+
+#include <FL/Fl.H>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// About 60 repaints a second: enough to follow a run file by file, cheap for 10,000.
+constexpr std::chrono::microseconds kRepaintInterval{16667};
+
+HWND DialogOf(HWND hWnd) {
+    while (hWnd->parent != nullptr)
+        hWnd = hWnd->parent;
+    return hWnd;
+}
+
+} // namespace
+
+// QELP_FLTK_DUMP is a test aid of this backend, not an interface of the system: when it
+// names a file, each window's visible texts are appended to it when the window is first
+// painted, and those of every shown window at each modal wait, so that end-to-end tests
+// can read back what the person sees.
+CFltkBackend::CFltkBackend(const CDialogUnits& units) : m_units(units) {
+    if (const char* pszDump = std::getenv("QELP_FLTK_DUMP"))
+        m_strDumpPath = pszDump;
+}
+
+void CFltkBackend::WindowCreated(HWND hDlg) {
+    auto view = std::make_unique<CDialogView>(hDlg, m_units);
+    hDlg->pView = view.get();
+    m_views.push_back(std::move(view));
+}
+
+// Nothing runs the toolkit's loop while a modeless window is written to, so the backend
+// repaints it itself. A write that comes within the interval of the last repaint shows
+// with the next one, except a text set on another control than the last: that starts a
+// new step ("Restarting HotSync Manager...") and is shown at once, however long the step
+// then takes.
+void CFltkBackend::WindowChanged(HWND hWnd, const AfxChange& change) {
+    CDialogView* pView = ViewOf(hWnd);
+    if (pView == nullptr)
+        return;
+    pView->Apply(hWnd, change);
+    if (hWnd->parent == nullptr && change.kind == AfxChange::Visibility && hWnd->IsVisible()) {
+        m_lastRepaint = std::chrono::steady_clock::now();
+        Dump("shown", pView->Describe());
+        return;
+    }
+    const bool bNewText = change.kind == AfxChange::Text && hWnd != m_hLastText;
+    if (change.kind == AfxChange::Text)
+        m_hLastText = hWnd;
+    if (m_nLoops == 0 && pView->IsShown())
+        RepaintThrottled(bNewText);
+}
+
+void CFltkBackend::WindowDestroyed(HWND hDlg) {
+    CDialogView* pView = ViewOf(hDlg);
+    if (pView == nullptr)
+        return;
+    pView->Hide();
+    hDlg->pView = nullptr;
+    m_hLastText = nullptr;
+    std::erase_if(m_views, [pView](const auto& view) { return view.get() == pView; });
+}
+
+void CFltkBackend::RunModalLoop(HWND hDlg) {
+    CDialogView* pView = ViewOf(hDlg);
+    if (pView == nullptr)
+        return;
+    if (!pView->IsShown())
+        pView->Show();
+    ++m_nLoops;
+    Dump("modal", DescribeShown());
+    while (!hDlg->bEnded && pView->IsShown())
+        Fl::wait();
+    --m_nLoops;
+}
+
+int CFltkBackend::MessageBox(const char* text, const char* caption, UINT type) {
+    CMessageBoxWindow box(text, caption, type, m_units);
+    box.Show();
+    ++m_nLoops;
+    Dump("message", box.Describe() + DescribeShown());
+    box.Run();
+    --m_nLoops;
+    return IDOK;
+}
+
+CDialogView* CFltkBackend::ViewOf(HWND hWnd) const {
+    return static_cast<CDialogView*>(DialogOf(hWnd)->pView);
+}
+
+void CFltkBackend::RepaintThrottled(bool bNow) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!bNow && now - m_lastRepaint < kRepaintInterval)
+        return;
+    m_lastRepaint = now;
+    Fl::check();
+}
+
+std::string CFltkBackend::DescribeShown() const {
+    std::string windows;
+    for (const auto& view : m_views) {
+        if (view->IsShown())
+            windows += view->Describe();
+    }
+    return windows;
+}
+
+void CFltkBackend::Dump(const char* pszEvent, const std::string& windows) const {
+    if (m_strDumpPath.empty())
+        return;
+    std::FILE* pFile = std::fopen(m_strDumpPath.c_str(), "a");
+    if (pFile == nullptr)
+        return;
+    std::fprintf(pFile, "== %s\n%s", pszEvent, windows.c_str());
+    std::fclose(pFile);
+}

@@ -1,0 +1,37 @@
+// The windowed backend: every dialog of the model as an FLTK window, message boxes as
+// modal FLTK windows.
+#pragma once
+
+#include "platform/WindowBackend.h"
+#include "platform/fltk/DialogUnits.h"
+#include "platform/fltk/DialogView.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFltkBackend final : public CWindowBackend {
+public:
+    // A backend on the open display, laying dialogs out in these units.
+    explicit CFltkBackend(const CDialogUnits& units);
+
+    void WindowCreated(HWND hDlg) override;
+    void WindowChanged(HWND hWnd, const AfxChange& change) override;
+    void WindowDestroyed(HWND hDlg) override;
+    void RunModalLoop(HWND hDlg) override;
+    int MessageBox(const char* text, const char* caption, UINT type) override;
+
+private:
+    CDialogView* ViewOf(HWND hWnd) const;
+    void RepaintThrottled(bool bNow);
+    std::string DescribeShown() const;
+    void Dump(const char* pszEvent, const std::string& windows) const;
+
+    CDialogUnits m_units;
+    std::vector<std::unique_ptr<CDialogView>> m_views; // in the order they were created
+    int m_nLoops = 0;                                  // modal loops running
+    std::chrono::steady_clock::time_point m_lastRepaint;
+    HWND m_hLastText = nullptr; // the control whose text was set last
+    std::string m_strDumpPath;
+};

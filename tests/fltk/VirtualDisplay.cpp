@@ -1,0 +1,155 @@
+#include "tests/fltk/VirtualDisplay.h"
+
+#include "tests/support/RunProgram.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr auto kStartWait = std::chrono::seconds(15);
+
+// Starts the program with standard input and output on /dev/null and closeFd closed;
+// -1 when it cannot be started.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& display, int closeFd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (closeFd >= 0)
+        posix_spawn_file_actions_addclose(&actions, closeFd);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string(*entry).rfind("DISPLAY=", 0) != 0)
+            environment.emplace_back(*entry);
+    }
+    if (!display.empty())
+        environment.push_back("DISPLAY=" + display);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStrings = args;
+    std::vector<char*> argv;
+    for (std::string& arg : argStrings)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+void Stop(pid_t& pid) {
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid = -1;
+}
+
+// The number Xvfb writes once it listens on a display it found free; empty after the wait.
+std::string ReadDisplayNumber(int fd) {
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (::poll(&pfd, 1, 100) <= 0)
+            continue;
+        char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n <= 0)
+            return {};
+        if (c == '\n')
+            return number;
+        number += c;
+    }
+    return {};
+}
+
+bool WindowManagerRuns(const std::string& display) {
+    const ProgramResult r = RunProgram({"/usr/bin/env",
+                                        {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"},
+                                        {},
+                                        {{"DISPLAY", display}}});
+    return r.exitStatus == 0 && r.out.find("window id") != std::string::npos;
+}
+
+} // namespace
+
+bool IsInstalled(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
+    for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop", "wmctrl"}) {
+        if (!IsInstalled(program)) {
+            why = std::string(program) + " is not installed (scripts/install-deps installs it)";
+            return nullptr;
+        }
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        why = "no pipe for Xvfb";
+        return nullptr;
+    }
+    std::unique_ptr<VirtualDisplay> display(new VirtualDisplay);
+    display->m_server =
+        Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+               std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp"},
+              "", fds[0]);
+    ::close(fds[1]);
+    const std::string number = display->m_server > 0 ? ReadDisplayNumber(fds[0]) : "";
+    ::close(fds[0]);
+    if (number.empty()) {
+        why = "Xvfb did not start";
+        return nullptr;
+    }
+    display->m_name = ":" + number;
+    display->m_windowManager = Spawn({"openbox"}, display->m_name);
+    const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+    while (!WindowManagerRuns(display->m_name)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            why = "openbox did not take over " + display->m_name;
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return display;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    Stop(m_windowManager);
+    Stop(m_server);
+}

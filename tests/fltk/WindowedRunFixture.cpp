@@ -1,0 +1,183 @@
+#include "tests/fltk/WindowedRunFixture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+std::unique_ptr<VirtualDisplay> WindowedRun::s_display;
+std::string WindowedRun::s_why;
+
+namespace {
+
+constexpr auto kWindowWait = std::chrono::seconds(30);
+constexpr auto kRunWait = std::chrono::seconds(90);
+
+std::string TitlePattern(const std::string& title) {
+    std::string pattern = "^";
+    for (char c : title) {
+        if (std::string_view(".[]()*+?^$\\|{}").find(c) != std::string_view::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "$";
+}
+
+std::vector<std::string> Blocks(const std::string& dumpText) {
+    std::vector<std::string> blocks;
+    std::size_t start = dumpText.find("== ");
+    while (start != std::string::npos) {
+        const std::size_t next = dumpText.find("\n== ", start);
+        const std::size_t end = next == std::string::npos ? dumpText.size() : next + 1;
+        blocks.push_back(dumpText.substr(start, end - start));
+        start = next == std::string::npos ? next : next + 1;
+    }
+    return blocks;
+}
+
+} // namespace
+
+void WindowedRun::SetUpTestSuite() {
+    if (!s_display && s_why.empty())
+        s_display = VirtualDisplay::Start(s_why);
+}
+
+void WindowedRun::TearDownTestSuite() {
+    s_display.reset();
+}
+
+void WindowedRun::SetUp() {
+    if (!s_display)
+        GTEST_SKIP() << "no display for windowed runs: " << s_why;
+    InstallRun::SetUp();
+}
+
+void WindowedRun::TearDown() {
+    if (m_run.valid())
+        Finish();
+}
+
+void WindowedRun::Start(std::vector<std::string> args,
+                        std::map<std::string, std::string> environment) {
+    std::filesystem::remove(dump);
+    std::vector<std::string> bounded = {"-k", "5", "60", QELPCOPY_PATH};
+    bounded.insert(bounded.end(), args.begin(), args.end());
+    environment.emplace("HOTSYNC_ROOT", root.string());
+    environment.emplace("DISPLAY", DisplayName());
+    environment.emplace("QELP_FLTK_DUMP", dump.string());
+    environment.emplace("LSAN_OPTIONS",
+                        "suppressions=" QELP_TOOLKIT_SUPPRESSIONS ":print_suppressions=0");
+    ProgramRun run{"/usr/bin/timeout", bounded, work.string(), environment};
+    m_run = std::async(std::launch::async, [run] { return RunProgram(run); });
+}
+
+ProgramResult WindowedRun::Finish() {
+    if (!m_run.valid() || m_run.wait_for(kRunWait) != std::future_status::ready)
+        return {};
+    return m_run.get();
+}
+
+ProgramResult WindowedRun::Xdo(std::vector<std::string> args) {
+    args.insert(args.begin(), {"10", "xdotool"});
+    return RunProgram({"/usr/bin/timeout", args, {}, {{"DISPLAY", DisplayName()}}});
+}
+
+std::string WindowedRun::WaitForWindow(const std::string& title) {
+    const auto deadline = std::chrono::steady_clock::now() + kWindowWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ProgramResult r = Xdo({"search", "--onlyvisible", "--name", TitlePattern(title)});
+        if (r.exitStatus == 0 && !r.out.empty())
+            return r.out.substr(0, r.out.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return {};
+}
+
+bool WindowedRun::IsVisible(const std::string& title) {
+    const ProgramResult r = Xdo({"search", "--onlyvisible", "--name", TitlePattern(title)});
+    return r.exitStatus == 0 && !r.out.empty();
+}
+
+std::string WindowedRun::WaitForDump(const std::string& event, const std::string& title) {
+    const std::string head = "== " + event + "\n";
+    const std::string quoted = "\"" + title + "\"";
+    const auto deadline = std::chrono::steady_clock::now() + kWindowWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& block : Blocks(ReadFile(dump))) {
+            if (block.rfind(head, 0) == 0 && block.find(quoted) != std::string::npos)
+                return block;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+}
+
+void WindowedRun::Keys(const std::string& window, const std::vector<std::string>& keys) {
+    std::vector<std::string> args = {"windowactivate", "--sync", window, "key", "--delay", "40"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    Xdo(args);
+}
+
+void WindowedRun::Click(const std::string& window, const std::string& block,
+                        const std::string& control, int nClicks) {
+    const ControlBox box = ControlPlace(block, control);
+    ASSERT_GT(box.w, 0) << control << " is not shown in:\n" << block;
+    ClickAt(window, box.x + box.w / 2, box.y + box.h / 2, nClicks);
+}
+
+void WindowedRun::ClickAt(const std::string& window, int x, int y, int nClicks) {
+    Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "--repeat",
+         std::to_string(nClicks), "--delay", "80", "1"});
+}
+
+void WindowedRun::CloseBox(const std::string& window) {
+    RunProgram({"/usr/bin/timeout",
+                {"10", "wmctrl", "-i", "-c", window},
+                {},
+                {{"DISPLAY", DisplayName()}}});
+}
+
+std::string ControlLine(const std::string& block, const std::string& control) {
+    std::istringstream lines(block);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  " + control + " ", 0) == 0)
+            return line;
+    }
+    return {};
+}
+
+ControlBox ControlPlace(const std::string& block, const std::string& control) {
+    const std::string line = ControlLine(block, control);
+    ControlBox box;
+    if (line.empty())
+        return box;
+    const std::string rest = line.substr(control.size() + 3);
+    if (std::sscanf(rest.c_str(), "%d,%d %dx%d", &box.x, &box.y, &box.w, &box.h) != 4)
+        return {};
+    return box;
+}
+
+std::string WindowLine(const std::string& block, const std::string& title) {
+    std::istringstream lines(block);
+    std::string line;
+    const std::string head = "window \"" + title + "\" ";
+    while (std::getline(lines, line)) {
+        if (line.rfind(head, 0) == 0)
+            return line;
+    }
+    return {};
+}
+
+ControlBox RowPlace(const std::string& block, const std::string& row) {
+    std::istringstream lines(block);
+    std::string line;
+    ControlBox box;
+    while (std::getline(lines, line)) {
+        if (line.rfind("    row ", 0) != 0 || line.find(" \"" + row + "\"") == std::string::npos)
+            continue;
+        if (std::sscanf(line.c_str() + 8, "%d,%d %dx%d", &box.x, &box.y, &box.w, &box.h) == 4)
+            return box;
+    }
+    return {};
+}

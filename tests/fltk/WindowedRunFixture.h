@@ -1,0 +1,67 @@
+// The real program run on a display of the test's own, answered as a person would answer
+// it: keys and clicks through xdotool, the close box through the window manager. What the
+// windows show is read back from the windowed backend's test dump (QELP_FLTK_DUMP).
+#pragma once
+
+#include "tests/e2e/InstallRunFixture.h"
+#include "tests/fltk/VirtualDisplay.h"
+
+#include <future>
+#include <map>
+#include <string>
+#include <vector>
+
+// Where a control of a dumped window is, relative to the window.
+struct ControlBox {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+class WindowedRun : public InstallRun {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program on the display with a fresh dump; the run is bounded by a timeout.
+    void Start(std::vector<std::string> args, std::map<std::string, std::string> environment = {});
+    // Waits (bounded) for the started program to exit; exit status -1 when it did not.
+    ProgramResult Finish();
+
+    // The id of the visible window with exactly this title; empty when none appeared within 30 s.
+    std::string WaitForWindow(const std::string& title);
+    // Whether a window with exactly this title is visible now.
+    bool IsVisible(const std::string& title);
+    // The first dump block of this event ("shown", "modal", "message") that holds a window or
+    // box with this title, waited for; empty when none came within 30 s.
+    std::string WaitForDump(const std::string& event, const std::string& title);
+    // Activates the window and types the keys (xdotool key names) into it.
+    void Keys(const std::string& window, const std::vector<std::string>& keys);
+    // Clicks the centre of a control of the window, as found in a dump block.
+    void Click(const std::string& window, const std::string& block, const std::string& control,
+               int nClicks = 1);
+    // Clicks at a point of the window.
+    void ClickAt(const std::string& window, int x, int y, int nClicks = 1);
+    // Asks the window manager to close the window, as its close box does.
+    void CloseBox(const std::string& window);
+    // Runs xdotool (bounded) on the display.
+    ProgramResult Xdo(std::vector<std::string> args);
+
+    static std::string DisplayName() { return s_display->Name(); }
+
+    std::filesystem::path dump = dir.path() / "dump";
+
+private:
+    static std::unique_ptr<VirtualDisplay> s_display;
+    static std::string s_why;
+    std::future<ProgramResult> m_run;
+};
+
+// The line of the dump block that starts with the control's kind and id ("Button 1005").
+std::string ControlLine(const std::string& block, const std::string& control);
+// The control's place in its window, from its dump line; all zero when it is not there.
+ControlBox ControlPlace(const std::string& block, const std::string& control);
+// A row of a dumped list box with exactly this text; all zero when it is not there.
+ControlBox RowPlace(const std::string& block, const std::string& row);
+// The window line of the block for this title ("window "T" x,y wxh"), empty when missing.
+std::string WindowLine(const std::string& block, const std::string& title);

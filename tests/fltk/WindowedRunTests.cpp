@@ -1,0 +1,257 @@
+// The install run's windows on a display, answered with the keyboard, the mouse and the
+// window manager's close box; what they show is read back from the backend's test dump.
+#include "tests/fltk/WindowedRunFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// How long a window is watched for not doing something.
+constexpr auto kSettle = std::chrono::milliseconds(400);
+
+std::vector<std::string> AcceptedLog(const std::string& destination) {
+    return {"LicenseFile: license.txt", "License: Accepted", "UserName: Jane",
+            "UserPath: " + destination, "QELPcopy: Done"};
+}
+
+const std::vector<std::string> kRejectedLog = {"LicenseFile: license.txt", "License: Rejected",
+                                               "QELPcopy aborted"};
+
+TEST_F(WindowedRun, AgreementIsAnsweredWithKeysAndClicks) {
+    WriteFile(work / "license.txt", "Terms\r\n");
+    struct Answer {
+        const char* how;
+        std::vector<std::string> keys;
+        const char* click; // the control clicked instead of keys
+        bool bAccepted;
+    };
+    const Answer answers[] = {
+        {"Space on the first tab stop", {"space"}, nullptr, true},
+        {"Enter on the focused button", {"Return"}, nullptr, true},
+        {"Tab round to I Agree, then Space", {"Tab", "Tab", "space"}, nullptr, true},
+        {"Tab to Quit, then Enter", {"Tab", "Return"}, nullptr, false},
+        {"Tab to Quit, then Space", {"Tab", "space"}, nullptr, false},
+        {"Escape", {"Escape"}, nullptr, false},
+        {"a click on I Agree", {}, "Button 1005", true},
+        {"a click on Quit", {}, "Button 1006", false},
+    };
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.how);
+        Start({"-licensepath", "license.txt", "-username", "Jane"});
+        const std::string block = WaitForDump("modal", "Terms of Agreement");
+        const std::string window = WaitForWindow("Terms of Agreement");
+        ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump);
+        if (answer.click != nullptr)
+            Click(window, block, answer.click);
+        else
+            Keys(window, answer.keys);
+        const ProgramResult r = Finish();
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(Log(), LogOf(answer.bAccepted ? AcceptedLog(JaneDestination()) : kRejectedLog));
+    }
+}
+
+TEST_F(WindowedRun, AgreementShowsTheFileCentredAndIgnoresItsCloseBox) {
+    WriteFile(work / "license.txt", "First line\r\nCaf\xe9 cr\xe8me\n\ttab & @at\nno line end");
+    Start({"-licensepath", "license.txt", "-username", "Jane"});
+    const std::string block = WaitForDump("modal", "Terms of Agreement");
+    const std::string window = WaitForWindow("Terms of Agreement");
+    ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump);
+
+    EXPECT_NE(
+        ControlLine(block, "Edit 1004")
+            .find("\"First line\\nCaf\xc3\xa9 cr\xc3\xa8me\\n\\ttab & @at\\nno line end\\n\""),
+        std::string::npos)
+        << block;
+    EXPECT_EQ(ControlLine(block, "Button 1"), "") << "Finish is hidden:\n" << block;
+    EXPECT_NE(ControlLine(block, "Button 1005").find(" focused \"I Agree\""), std::string::npos)
+        << block;
+    EXPECT_NE(ControlLine(block, "Button 1006").find("\"Quit\""), std::string::npos) << block;
+
+    int x = 0, y = 0, w = 0, h = 0;
+    const std::string line = WindowLine(block, "Terms of Agreement");
+    ASSERT_EQ(std::sscanf(line.c_str() + line.rfind("\" ") + 2, "%d,%d %dx%d", &x, &y, &w, &h), 4)
+        << line;
+    EXPECT_EQ(x, (VirtualDisplay::kWidth - w) / 2) << line;
+    EXPECT_EQ(y, (VirtualDisplay::kHeight - h) / 2) << line;
+
+    CloseBox(window);
+    std::this_thread::sleep_for(kSettle);
+    EXPECT_TRUE(IsVisible("Terms of Agreement")) << "the agreement has no close box to answer";
+    Keys(window, {"Escape"});
+    const ProgramResult r = Finish();
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(Log(), LogOf(kRejectedLog));
+}
+
+TEST_F(WindowedRun, NotesComeOnlyAfterTheProgressWindowIsGone) {
+    WriteFile(work / "data" / "a.dat", "a");
+    WriteFile(work / "readme.txt", "Read me\n");
+    Start(
+        {"-username", "Jane", "-datapath", "data/*.dat", "-progress", "-readmepath", "readme.txt"});
+    const std::string block = WaitForDump("modal", "Installation Notes");
+    const std::string window = WaitForWindow("Installation Notes");
+    ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump);
+    EXPECT_FALSE(IsVisible("Copying..."));
+    EXPECT_EQ(block.find("Copying..."), std::string::npos) << block;
+    EXPECT_NE(ReadFile(dump).find("== shown\nwindow \"Copying...\""), std::string::npos)
+        << "the progress window was up before:\n"
+        << ReadFile(dump);
+    EXPECT_NE(ControlLine(block, "Button 1").find(" default focused \"Finish\""), std::string::npos)
+        << block;
+    EXPECT_EQ(ControlLine(block, "Button 1005"), "") << block;
+
+    Keys(window, {"Return"});
+    const ProgramResult r = Finish();
+    EXPECT_EQ(r.exitStatus, 1) << r.err;
+    const std::string destination = JaneDestination();
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + destination, "DataSource: data/*.dat",
+                            "DataDestination: " + destination, "DataFile: a.dat",
+                            "ReadmeFile: readme.txt", "QELPcopy: Done"}));
+}
+
+class PickerRun : public WindowedRun {
+protected:
+    void SetUp() override {
+        WindowedRun::SetUp();
+        if (IsSkipped())
+            return;
+        WriteFile(root / "users", "3\tZ\tzoe\n1\tA\tAdam\n2\tB\tbob\n4\tT\tTab\there\n"
+                                  "5\tC\t@cat\n6\tJ\tTom & Jerry@Home\n");
+        for (const char* folder : {"Z", "A", "B", "T", "C", "J"})
+            std::filesystem::create_directories(root / folder);
+    }
+};
+
+TEST_F(PickerRun, ShowsTheModelsRowsAndTakesADoubleClickOnARow) {
+    Start({});
+    const std::string block = WaitForDump("modal", "HotSync User List");
+    const std::string window = WaitForWindow("HotSync User List");
+    ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump);
+    std::vector<std::string> rows;
+    for (const char* row : {"@cat", "Adam", "bob", "Tab\\there", "Tom & Jerry@Home", "zoe"})
+        rows.push_back(row);
+    std::size_t at = 0;
+    for (const std::string& row : rows) {
+        at = block.find("\"" + row + "\"", at);
+        EXPECT_NE(at, std::string::npos) << row << " in order in:\n" << block;
+    }
+    EXPECT_NE(ControlLine(block, "Button 1").find(" default focused \"OK\""), std::string::npos)
+        << block;
+    EXPECT_NE(ControlLine(block, "Static -1").find("\"Please select a HotSync User\""),
+              std::string::npos)
+        << block;
+
+    const ControlBox list = ControlPlace(block, "ListBox 1000");
+    ASSERT_GT(list.h, 0) << block;
+    ClickAt(window, list.x + list.w / 2, list.y + list.h - 6, 2);
+    std::this_thread::sleep_for(kSettle);
+    EXPECT_TRUE(IsVisible("HotSync User List")) << "a double click on empty space does nothing";
+
+    const ControlBox bob = RowPlace(block, "bob");
+    ASSERT_GT(bob.h, 0) << block;
+    ClickAt(window, bob.x + bob.w / 2, bob.y + bob.h / 2, 2);
+    const ProgramResult r = Finish();
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(Log(), LogOf({"UserName: bob", "UserPath: " + (root / "B" / "QELP").string() + "/",
+                            "QELPcopy: Done"}));
+}
+
+TEST_F(PickerRun, EndsWithoutAUserByCancelCloseBoxEscapeOrOKOnNothing) {
+    struct Way {
+        const char* how;
+        const char* click;             // in the picker; nullptr: the keys below, or the close box
+        std::vector<std::string> keys; // empty with no click: the close box
+        std::vector<std::string> dismiss; // the message box's keys; empty: a click on its OK
+    };
+    const Way ways[] = {
+        {"Cancel, then Enter", "Button 2", {}, {"Return"}},
+        {"the close box, then Space", nullptr, {}, {"space"}},
+        {"Escape, then Escape", nullptr, {"Escape"}, {"Escape"}},
+        {"OK with no row selected, then a click", "Button 1", {}, {}},
+    };
+    const std::string message = "Nothing was installed because a user name was not supplied";
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.how);
+        Start({});
+        const std::string block = WaitForDump("modal", "HotSync User List");
+        const std::string window = WaitForWindow("HotSync User List");
+        ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump);
+        if (way.click != nullptr)
+            Click(window, block, way.click);
+        else if (!way.keys.empty())
+            Keys(window, way.keys);
+        else
+            CloseBox(window);
+
+        const std::string box = WaitForDump("message", "QELPcopy");
+        const std::string boxWindow = WaitForWindow("QELPcopy");
+        ASSERT_FALSE(box.empty() || boxWindow.empty()) << ReadFile(dump);
+        EXPECT_EQ(box.rfind("== message\nbox error \"QELPcopy\" ", 0), 0u) << box;
+        EXPECT_NE(box.find("  text \"" + message + "\"\n"), std::string::npos) << box;
+        EXPECT_EQ(box.find("HotSync User List"), std::string::npos) << "the picker is gone";
+        if (way.dismiss.empty()) {
+            int x = 0, y = 0, w = 0, h = 0;
+            ASSERT_EQ(std::sscanf(box.c_str() + box.find("\" ") + 2, "%d,%d %dx%d", &x, &y, &w, &h),
+                      4);
+            ClickAt(boxWindow, w / 2, h - 20);
+        } else {
+            Keys(boxWindow, way.dismiss);
+        }
+        const ProgramResult r = Finish();
+        EXPECT_EQ(r.exitStatus, 255) << r.err;
+        EXPECT_EQ(Log(), LogOf({"Error: " + message, "QELPcopy aborted"}));
+    }
+}
+
+// The run stops with its warning while the progress window is still up (every file is
+// refused), so the window can be read back as the last file left it.
+TEST_F(WindowedRun, ProgressWindowShowsAmpersandsAsPrefixesAndAtSignsAsThemselves) {
+    WriteFile(root / "users", "7\tT&&J@1\tTom & Jerry@Home\n");
+    std::filesystem::create_directories(root / "T&&J@1");
+    WriteFile(work / "apps" / "x&&y@z.app", "app");
+    Faults("INSTAIDE.dll 103 -1\n");
+    Start({"-username", "Tom & Jerry@Home", "-progress", "-applicationpath", "apps/*.app"});
+    const std::string shown = WaitForDump("shown", "Copying...");
+    const std::string box = WaitForDump("message", "QELPcopy");
+    const std::string boxWindow = WaitForWindow("QELPcopy");
+    ASSERT_FALSE(shown.empty() || box.empty() || boxWindow.empty()) << ReadFile(dump);
+    EXPECT_TRUE(IsVisible("Copying...")) << "the progress window stays up behind the warning";
+
+    EXPECT_NE(ControlLine(shown, "Static 1007").find(" greyed \"Watermark\""), std::string::npos)
+        << "shown and painted before the first write:\n"
+        << shown;
+    EXPECT_EQ(box.rfind("== message\nbox warning \"QELPcopy\" ", 0), 0u) << box;
+    EXPECT_NE(box.find("  text \"There were no files found to be copied for user Tom & "
+                       "Jerry@Home\"\n"),
+              std::string::npos)
+        << "a message box shows & as it stands:\n"
+        << box;
+    struct Expected {
+        const char* control;
+        const char* shows;
+    };
+    const Expected expected[] = {
+        {"Static 1003", " \"apps/x&y@z.app\""},
+        {"Static 1002", " \"Installing user Tom  Jerry@Home applications\""},
+        {"Static 1007", " greyed \"Installed by QELPcopy\""},
+        {"Progress 1001", " \"0 in 0..0\""},
+    };
+    for (const Expected& e : expected)
+        EXPECT_NE(ControlLine(box, e.control).find(e.shows), std::string::npos)
+            << e.control << " in:\n"
+            << box;
+
+    Keys(boxWindow, {"space"});
+    const ProgramResult r = Finish();
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    const std::string destination = (root / "T&&J@1" / "QELP").string() + "/";
+    EXPECT_EQ(Log(), LogOf({"UserName: Tom & Jerry@Home", "UserPath: " + destination,
+                            "ApplicationSource: apps/*.app",
+                            "Error: There were no files found to be copied for user Tom & "
+                            "Jerry@Home",
+                            "QELPcopy aborted"}));
+}
+
+} // namespace
