@@ -32,7 +32,9 @@ constexpr short kDirectoryRoom = 512;
 
 constexpr char kDefaultSubFolder[] = "QELP";
 
-const unsigned char* Bytes(LPCTSTR psz) { return reinterpret_cast<const unsigned char*>(psz); }
+const unsigned char* Bytes(LPCTSTR psz) {
+    return reinterpret_cast<const unsigned char*>(psz);
+}
 
 // Paths the destination is built from end in one separator, so that names can be
 // appended directly.
@@ -134,7 +136,9 @@ BOOL CInstallApp::InitInstance() {
     return FALSE;
 }
 
-int CInstallApp::ExitInstance() { return m_nExitCode; }
+int CInstallApp::ExitInstance() {
+    return m_nExitCode;
+}
 
 // The message box comes first; the log is complete once it has been dismissed.
 BOOL CInstallApp::EndRun(const CString& strMessage, UINT nIcon, int nExitCode) {
@@ -182,8 +186,8 @@ BOOL CInstallApp::ResolveDestination(const CInstallCommandLineInfo& cmdInfo,
     strDestination = strRoot + strUserDir;
     AppendBackslash(strDestination);
     // A sub-folder given on the command line gets its separator even when it has one.
-    strDestination += cmdInfo.m_strHotSyncDir.IsEmpty() ? CString(kDefaultSubFolder)
-                                                        : cmdInfo.m_strHotSyncDir;
+    strDestination +=
+        cmdInfo.m_strHotSyncDir.IsEmpty() ? CString(kDefaultSubFolder) : cmdInfo.m_strHotSyncDir;
     strDestination += AFX_PATH_SEPARATOR;
     return TRUE;
 }

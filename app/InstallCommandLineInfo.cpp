@@ -63,7 +63,8 @@ void CInstallCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL 
         TakeValue(s_bHotSyncDirPending, m_strHotSyncDir, pszParam, bFlag, kHotSyncDir) ||
         TakeValue(s_bUserNamePending, m_strUserName, pszParam, bFlag, kUserName) ||
         TakeValue(s_bDataPathPending, m_strDataPath, pszParam, bFlag, kDataPath) ||
-        TakeValue(s_bApplicationPathPending, m_strApplicationPath, pszParam, bFlag, kApplicationPath) ||
+        TakeValue(s_bApplicationPathPending, m_strApplicationPath, pszParam, bFlag,
+                  kApplicationPath) ||
         TakeValue(s_bLicensePathPending, m_strLicensePath, pszParam, bFlag, kLicensePath) ||
         TakeValue(s_bReadmePathPending, m_strReadmePath, pszParam, bFlag, kReadmePath);
     if (!bTaken) {

@@ -7,4 +7,6 @@ void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL /*bLast
     m_nShellCommand = FileOpen;
 }
 
-BOOL CCommandLineInfo::IsOptionKeyword(const char* /*pszParam*/) const { return FALSE; }
+BOOL CCommandLineInfo::IsOptionKeyword(const char* /*pszParam*/) const {
+    return FALSE;
+}

@@ -13,8 +13,8 @@ AfxWindowKind KindOf(const char* pszClass) {
         AfxWindowKind kind;
     };
     static constexpr Entry kKinds[] = {
-        {WC_BUTTON, AfxWindowKind::Button},   {WC_EDIT, AfxWindowKind::Edit},
-        {WC_STATIC, AfxWindowKind::Static},   {WC_LISTBOX, AfxWindowKind::ListBox},
+        {WC_BUTTON, AfxWindowKind::Button},        {WC_EDIT, AfxWindowKind::Edit},
+        {WC_STATIC, AfxWindowKind::Static},        {WC_LISTBOX, AfxWindowKind::ListBox},
         {PROGRESS_CLASS, AfxWindowKind::Progress},
     };
     for (const Entry& entry : kKinds) {
@@ -66,7 +66,9 @@ END_MESSAGE_MAP()
 // framework's interface and not used.
 CDialog::CDialog(UINT nIDTemplate, CWnd* /*pParentWnd*/) : m_nIDTemplate(nIDTemplate) {}
 
-CDialog::~CDialog() { DestroyWindow(); }
+CDialog::~CDialog() {
+    DestroyWindow();
+}
 
 BOOL CDialog::BuildWindow(UINT nIDTemplate) {
     if (m_hWnd != nullptr)
@@ -137,4 +139,6 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}

@@ -4,6 +4,5 @@
 #include "platform/WindowBackend.h"
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT /*nIDHelp*/) {
-    return AfxGetBackend().MessageBox(lpszText != nullptr ? lpszText : "", AfxGetAppName(),
-                                      nType);
+    return AfxGetBackend().MessageBox(lpszText != nullptr ? lpszText : "", AfxGetAppName(), nType);
 }

@@ -14,7 +14,9 @@ constexpr std::size_t kMostLineLength = INT_MAX;
 
 CStdioFile::CStdioFile() : m_buffer(new char[kBufferSize]) {}
 
-CStdioFile::~CStdioFile() { Close(); }
+CStdioFile::~CStdioFile() {
+    Close();
+}
 
 BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     Close();

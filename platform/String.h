@@ -47,7 +47,9 @@ public:
     friend CString operator+(const CString& lhs, const CString& rhs);
     friend CString operator+(const CString& lhs, LPCTSTR rhs);
     friend CString operator+(LPCTSTR lhs, const CString& rhs);
-    friend bool operator==(const CString& lhs, const CString& rhs) { return lhs.m_str == rhs.m_str; }
+    friend bool operator==(const CString& lhs, const CString& rhs) {
+        return lhs.m_str == rhs.m_str;
+    }
     friend bool operator==(const CString& lhs, LPCTSTR rhs) { return lhs.View() == rhs; }
 
 private:

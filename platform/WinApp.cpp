@@ -20,18 +20,26 @@ std::string& ProgramName() {
 
 } // namespace
 
-CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName) { s_pApp = this; }
+CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName) {
+    s_pApp = this;
+}
 
 CWinApp::~CWinApp() {
     if (s_pApp == this)
         s_pApp = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance() {
+    return 0;
+}
 
-BOOL CWinApp::Enable3dControls() { return TRUE; }
+BOOL CWinApp::Enable3dControls() {
+    return TRUE;
+}
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     for (int i = 1; i < s_argc; ++i) {
@@ -41,7 +49,9 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     }
 }
 
-CWinApp* AfxGetApp() { return s_pApp; }
+CWinApp* AfxGetApp() {
+    return s_pApp;
+}
 
 // As the framework does: the name given to the application object, else the title in
 // the program's strings, else the program's file name.

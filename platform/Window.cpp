@@ -79,7 +79,9 @@ HWND HWND__::FindChild(int nChildID) const {
     return nullptr;
 }
 
-bool AfxIsWindow(HWND hWnd) { return hWnd != nullptr && LiveWindows().contains(hWnd); }
+bool AfxIsWindow(HWND hWnd) {
+    return hWnd != nullptr && LiveWindows().contains(hWnd);
+}
 
 void AfxRegisterWindow(HWND hWnd) {
     LiveWindows().insert(hWnd);
@@ -213,8 +215,8 @@ void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value) {
         return;
     if (pDX->m_bSaveAndValidate) {
         const int sel = hList->nCurSel;
-        value = sel >= 0 && sel < static_cast<int>(hList->rows.size()) ? hList->rows[sel].c_str()
-                                                                         : "";
+        value =
+            sel >= 0 && sel < static_cast<int>(hList->rows.size()) ? hList->rows[sel].c_str() : "";
         return;
     }
     if (value.IsEmpty())

@@ -28,8 +28,12 @@ constexpr LPARAM MAKELPARAM(unsigned low, unsigned high) {
     return static_cast<LPARAM>(static_cast<std::int32_t>(
         static_cast<DWORD>(low & 0xFFFFu) | (static_cast<DWORD>(high & 0xFFFFu) << 16)));
 }
-constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFFu); }
-constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFFu); }
+constexpr WORD LOWORD(std::uintptr_t value) {
+    return static_cast<WORD>(value & 0xFFFFu);
+}
+constexpr WORD HIWORD(std::uintptr_t value) {
+    return static_cast<WORD>((value >> 16) & 0xFFFFu);
+}
 
 // Dialog results and standard control ids.
 inline constexpr int IDOK = 1;

@@ -13,7 +13,9 @@ END_MESSAGE_MAP()
 
 CNotesDlg::CNotesDlg(CWnd* pParent) : CDialog(IDD_NOTES, pParent), m_bAgreement(FALSE) {}
 
-void CNotesDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
+void CNotesDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+}
 
 BOOL CNotesDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -60,6 +62,10 @@ void CNotesDlg::WarnUnreadable() {
     CDialog::OnCancel();
 }
 
-void CNotesDlg::OnAgree() { CDialog::OnOK(); }
+void CNotesDlg::OnAgree() {
+    CDialog::OnOK();
+}
 
-void CNotesDlg::OnQuit() { CDialog::OnCancel(); }
+void CNotesDlg::OnQuit() {
+    CDialog::OnCancel();
+}

@@ -46,4 +46,6 @@ BOOL CUserListDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CUserListDlg::OnDblClkUserList() { CDialog::OnOK(); }
+void CUserListDlg::OnDblClkUserList() {
+    CDialog::OnOK();
+}

@@ -38,8 +38,8 @@ public:
     // a person's choice and is cancelled, with a line saying so.
     void RunModalLoop(HWND hDlg) override {
         HWND hOK = hDlg->FindChild(IDOK);
-        const bool bInformOnly = hOK != nullptr && hOK->IsVisible() &&
-                                 !HasVisible(hDlg, AfxWindowKind::ListBox);
+        const bool bInformOnly =
+            hOK != nullptr && hOK->IsVisible() && !HasVisible(hDlg, AfxWindowKind::ListBox);
         if (bInformOnly) {
             for (const auto& child : hDlg->children) {
                 if (child->kind == AfxWindowKind::Edit && child->IsVisible())

@@ -20,7 +20,9 @@ int AccessFlags(UINT nOpenFlags) {
 
 } // namespace
 
-CFile::~CFile() { Close(); }
+CFile::~CFile() {
+    Close();
+}
 
 // The share flags have no counterpart here: POSIX files are never locked against other
 // readers or writers.

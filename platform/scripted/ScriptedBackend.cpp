@@ -10,7 +10,9 @@ HWND DialogOf(HWND hWnd) {
 
 } // namespace
 
-HWND CScriptedDialog::Control(int nID) const { return m_hDlg->FindChild(nID); }
+HWND CScriptedDialog::Control(int nID) const {
+    return m_hDlg->FindChild(nID);
+}
 
 std::string CScriptedDialog::Text(int nID) const {
     HWND hCtl = Control(nID);
@@ -40,7 +42,9 @@ void CScriptedDialog::Click(int nID) {
     AfxNotify(m_hDlg, nID, BN_CLICKED);
 }
 
-void CScriptedDialog::Escape() { AfxNotify(m_hDlg, IDCANCEL, BN_CLICKED); }
+void CScriptedDialog::Escape() {
+    AfxNotify(m_hDlg, IDCANCEL, BN_CLICKED);
+}
 
 void CScriptedDialog::CloseBox() {
     if ((m_hDlg->dwStyle & WS_SYSMENU) != 0)

@@ -21,10 +21,9 @@ struct Parsed {
 };
 
 std::ostream& operator<<(std::ostream& os, const Parsed& p) {
-    return os << "{data '" << p.data << "', user '" << p.user << "', application '"
-              << p.application << "', readme '" << p.readme << "', license '" << p.license
-              << "', hotsyncdir '" << p.hotsyncdir << "', progress " << p.progress
-              << ", restart " << p.restart << "}";
+    return os << "{data '" << p.data << "', user '" << p.user << "', application '" << p.application
+              << "', readme '" << p.readme << "', license '" << p.license << "', hotsyncdir '"
+              << p.hotsyncdir << "', progress " << p.progress << ", restart " << p.restart << "}";
 }
 
 // Each field on a line of its own, then the two switches.
@@ -70,8 +69,8 @@ Parsed ParseInChild(std::vector<std::string> args) {
         CInstallCommandLineInfo info;
         AfxGetApp()->ParseCommandLine(info);
         const std::string out = Serialize(info);
-        const bool written = ::write(fds[1], out.data(), out.size()) ==
-                             static_cast<ssize_t>(out.size());
+        const bool written =
+            ::write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
         ::_exit(written ? 0 : 1);
     }
     ::close(fds[1]);

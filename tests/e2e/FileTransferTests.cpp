@@ -100,16 +100,16 @@ TEST_F(FileTransfer, SubFoldersAreNeitherCountedNorEntered) {
     const std::string pattern = (dir.path() / "data").string() + "/*";
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
-                            "DataSource: " + pattern, "DataDestination: " + JaneDestination(),
-                            "QELPcopy: Done"}));
+    EXPECT_EQ(Log(),
+              LogOf({"UserName: Jane", "UserPath: " + JaneDestination(), "DataSource: " + pattern,
+                     "DataDestination: " + JaneDestination(), "QELPcopy: Done"}));
     EXPECT_TRUE(fs::is_empty(root / "JaneS" / "QELP"));
 }
 
 TEST_F(FileTransfer, NothingFoundIsAWarningOnlyWithProgress) {
     const std::string pattern = (dir.path() / "nowhere" / "*.dat").string();
-    ProgramResult r = Run({"-username", "Jane", "-datapath", pattern, "-progress",
-                           "-restarthotsync"});
+    ProgramResult r =
+        Run({"-username", "Jane", "-datapath", pattern, "-progress", "-restarthotsync"});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.err, "QELPcopy: warning: There were no files found to be copied for user Jane\n");
     EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
@@ -155,11 +155,11 @@ TEST_F(FileTransfer, DestinationThatCannotBeCreatedCopiesNothing) {
     const std::string pattern = Files("data", {"a.dat"});
     const ProgramResult r = Run({"-username", "John Smith", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 0) << "John's directory does not exist, so QELP cannot be made";
-    EXPECT_EQ(Log(), LogOf({"UserName: John Smith",
-                            "UserPath: " + (root / "JohnS" / "QELP").string() + "/",
-                            "DataSource: " + pattern,
-                            "DataDestination: " + (root / "JohnS" / "QELP").string() + "/",
-                            "QELPcopy: Done"}));
+    EXPECT_EQ(
+        Log(),
+        LogOf({"UserName: John Smith", "UserPath: " + (root / "JohnS" / "QELP").string() + "/",
+               "DataSource: " + pattern,
+               "DataDestination: " + (root / "JohnS" / "QELP").string() + "/", "QELPcopy: Done"}));
 }
 
 TEST_F(FileTransfer, FileCopiedOntoItselfStaysWhole) {
@@ -171,9 +171,8 @@ TEST_F(FileTransfer, FileCopiedOntoItselfStaysWhole) {
 }
 
 TEST_F(FileTransfer, NamesAreLoggedAsTheyAre) {
-    const std::string pattern =
-        Files("data", {"50% off.dat", "Tom & Jerry.dat", "@home.dat", "-dash.dat",
-                       "\"quoted\".dat", "caf\xC3\xA9.dat"});
+    const std::string pattern = Files("data", {"50% off.dat", "Tom & Jerry.dat", "@home.dat",
+                                               "-dash.dat", "\"quoted\".dat", "caf\xC3\xA9.dat"});
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 6) << Log();
     for (const char* name : {"50% off.dat", "Tom & Jerry.dat", "@home.dat", "-dash.dat",

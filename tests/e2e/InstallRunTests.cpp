@@ -41,16 +41,21 @@ TEST_F(InstallRun, LibraryFailuresAbortWithTheirMessage) {
         std::string message;
     };
     const Case cases[] = {
-        {"", {"-username", "Nobody"},
+        {"",
+         {"-username", "Nobody"},
          "Could not get the HotSync user ID for user Nobody, error code -1"},
-        {"UserData.dll 145 -7\n", {"-username", "Jane"},
+        {"UserData.dll 145 -7\n",
+         {"-username", "Jane"},
          "Could not get the HotSync user ID for user Jane, error code -7"},
-        {"UserData.dll 105 0\n", {"-username", "Jane"},
+        {"UserData.dll 105 0\n",
+         {"-username", "Jane"},
          "Could not get the HotSync root directory for user Jane, error code 0"},
-        {"UserData.dll 105 -2147483648\n", {"-username", "John Smith"},
+        {"UserData.dll 105 -2147483648\n",
+         {"-username", "John Smith"},
          "Could not get the HotSync root directory for user John Smith, error code "
          "-2147483648"},
-        {"UserData.dll 104 -3\n", {"-username", "Jane"},
+        {"UserData.dll 104 -3\n",
+         {"-username", "Jane"},
          "Could not get the HotSync user directory for user Jane, error code -3"},
     };
     for (const Case& c : cases) {
@@ -58,8 +63,8 @@ TEST_F(InstallRun, LibraryFailuresAbortWithTheirMessage) {
         const ProgramResult r = Run(c.args);
         EXPECT_EQ(r.exitStatus, 255) << c.message;
         EXPECT_EQ(r.err, "QELPcopy: error: " + c.message + "\n");
-        EXPECT_EQ(Log(), LogOf({"UserName: " + c.args[1], "Error: " + c.message,
-                                "QELPcopy aborted"}));
+        EXPECT_EQ(Log(),
+                  LogOf({"UserName: " + c.args[1], "Error: " + c.message, "QELPcopy aborted"}));
     }
 }
 
@@ -81,9 +86,9 @@ TEST_F(InstallRun, CompletedRunRestartsAndShowsTheNotes) {
         Run({"-username", "Jane", "-restarthotsync", "-readmepath", "notes.txt"});
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(r.out, "Thank you\nfor installing\n") << "the notes go to standard output";
-    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
-                            "HotSyncManager: Restarted", "ReadmeFile: notes.txt",
-                            "QELPcopy: Done"}));
+    EXPECT_EQ(Log(),
+              LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
+                     "HotSyncManager: Restarted", "ReadmeFile: notes.txt", "QELPcopy: Done"}));
     EXPECT_TRUE(std::filesystem::is_directory(root / "JaneS" / "QELP"));
     EXPECT_EQ(ReadFile(root / "restarts"), "2 0\n");
 }
@@ -123,7 +128,10 @@ TEST_F(InstallRun, DestinationFolderIsBuiltFromRootUserDirectoryAndSubFolder) {
         {"root with a separator", "/", "JaneS", {}, "/JaneS/QELP/"},
         {"user directory with a separator", "", "JaneS/", {}, "/JaneS/QELP/"},
         {"hotsyncdir", "", "JaneS", {"-hotsyncdir", "Data"}, "/JaneS/Data/"},
-        {"hotsyncdir with a separator gets one more", "", "JaneS", {"-hotsyncdir", "Data/"},
+        {"hotsyncdir with a separator gets one more",
+         "",
+         "JaneS",
+         {"-hotsyncdir", "Data/"},
          "/JaneS/Data//"},
         {"empty hotsyncdir is the default", "", "JaneS", {"-hotsyncdir", ""}, "/JaneS/QELP/"},
     };
@@ -167,9 +175,9 @@ TEST_F(InstallRun, ValuesAreLoggedAsGiven) {
     const std::string name = "50% & @ \"Jane\" -x \xC3\xA9";
     const ProgramResult r = Run({"-username", name, "-hotsyncdir", "My Data %s"});
     EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(Log(), LogOf({"UserName: " + name,
-                            "UserPath: " + (root / "JaneS").string() + "/My Data %s/",
-                            "QELPcopy: Done"}));
+    EXPECT_EQ(Log(),
+              LogOf({"UserName: " + name, "UserPath: " + (root / "JaneS").string() + "/My Data %s/",
+                     "QELPcopy: Done"}));
 }
 
 } // namespace

@@ -79,14 +79,16 @@ TEST(StdioFile, ReadingInTextModeSplitsLinesAndStopsAtCtrlZ) {
         {"lone CR kept", "a\rb\r", {"a\rb\r"}},
         {"CR CR LF", "a\r\r\n", {"a\r"}},
         {"Ctrl-Z", "a\nb\x1A\nc\n", {"a", "b"}},
-        {"Ctrl-Z first", "\x1A" "abc", {}},
+        {"Ctrl-Z first",
+         "\x1A"
+         "abc",
+         {}},
         {"NUL bytes kept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
     };
     TempDir dir;
     for (const Case& c : cases) {
         WriteFile(dir / "in.txt", c.bytes);
-        EXPECT_EQ(ReadLines(dir / "in.txt", CFile::modeRead | CFile::typeText), c.lines)
-            << c.what;
+        EXPECT_EQ(ReadLines(dir / "in.txt", CFile::modeRead | CFile::typeText), c.lines) << c.what;
     }
 }
 
@@ -103,9 +105,11 @@ TEST(StdioFile, CrLfSplitAcrossTheReadBufferIsOneLineEnd) {
 
 TEST(StdioFile, BinaryModeKeepsCrAndCtrlZ) {
     TempDir dir;
-    WriteFile(dir / "in.txt", "a\r\nb\x1A" "c");
+    WriteFile(dir / "in.txt", "a\r\nb\x1A"
+                              "c");
     EXPECT_EQ(ReadLines(dir / "in.txt", CFile::modeRead | CFile::typeBinary),
-              (std::vector<std::string>{"a\r", "b\x1A" "c"}));
+              (std::vector<std::string>{"a\r", "b\x1A"
+                                               "c"}));
 }
 
 TEST(StdioFile, FoldersAndMissingFilesDoNotOpen) {

@@ -7,7 +7,9 @@
 
 namespace {
 
-const unsigned char* U(const char* s) { return reinterpret_cast<const unsigned char*>(s); }
+const unsigned char* U(const char* s) {
+    return reinterpret_cast<const unsigned char*>(s);
+}
 
 TEST(CString, FormatGrowsPastAnyFixedBuffer) {
     CString s;

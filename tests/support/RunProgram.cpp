@@ -105,8 +105,8 @@ StartedProgram StartProgram(const ProgramRun& run) {
         for (const auto& [name, value] : run.environment)
             ::setenv(name.c_str(), value.c_str(), 1);
         if (!started.valgrindLog.empty()) {
-            const int log = ::open(started.valgrindLog.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const int log =
+                ::open(started.valgrindLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (log < 0 || ::dup2(log, kValgrindLogFd) != kValgrindLogFd)
                 ::_exit(126);
         }

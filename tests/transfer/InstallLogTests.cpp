@@ -24,16 +24,28 @@ TEST_F(InstallRunInProcess, ThirteenLinesOfACompletedRun) {
     EXPECT_EQ(Log(), "LicenseFile: license.txt\r\n"
                      "License: Accepted\r\n"
                      "UserName: Jane\r\n"
-                     "UserPath: " + Destination() + "\r\n"
-                     "DataSource: " + data + "\r\n"
-                     "DataDestination: " + Destination() + "\r\n"
-                     "DataFile: " + names[0] + "\r\n"
-                     "DataFile: " + names[1] + "\r\n"
-                     "ApplicationSource: " + apps + "\r\n"
-                     "ApplicationFile: clock.app\r\n"
-                     "HotSyncManager: Restarted\r\n"
-                     "ReadmeFile: readme.txt\r\n"
-                     "QELPcopy: Done");
+                     "UserPath: " +
+                         Destination() +
+                         "\r\n"
+                         "DataSource: " +
+                         data +
+                         "\r\n"
+                         "DataDestination: " +
+                         Destination() +
+                         "\r\n"
+                         "DataFile: " +
+                         names[0] +
+                         "\r\n"
+                         "DataFile: " +
+                         names[1] +
+                         "\r\n"
+                         "ApplicationSource: " +
+                         apps +
+                         "\r\n"
+                         "ApplicationFile: clock.app\r\n"
+                         "HotSyncManager: Restarted\r\n"
+                         "ReadmeFile: readme.txt\r\n"
+                         "QELPcopy: Done");
 }
 
 } // namespace

@@ -13,8 +13,12 @@ const std::string kBranding = "1007 text: Installed by QELPcopy";
 std::string Range(int matches) {
     return "1001 PBM_SETRANGE 0.." + std::to_string((matches - 1) & 0xFFFF) + " w0";
 }
-std::string Pos(int done) { return "1001 PBM_SETPOS " + std::to_string(done) + " l0"; }
-std::string File(const std::string& path) { return "1003 text: " + path; }
+std::string Pos(int done) {
+    return "1001 PBM_SETPOS " + std::to_string(done) + " l0";
+}
+std::string File(const std::string& path) {
+    return "1003 text: " + path;
+}
 
 class ProgressWindow : public InstallRunInProcess {
 protected:
@@ -50,27 +54,27 @@ TEST_F(ProgressWindow, DataThenApplicationsThenRestart) {
     EXPECT_EQ(Run({"-username", "Jane", "-datapath", data, "-applicationpath", apps, "-progress",
                    "-restarthotsync"}),
               3);
-    EXPECT_EQ(ProgressWrites(),
-              (Writes{kBranding, Range(1), "1002 text: To " + Destination(), Pos(0),
-                      File(Matches(data)[0]), Range(2),
-                      "1002 text: Installing user Jane applications", Pos(0), File(appPaths[0]),
-                      Pos(1), File(appPaths[1]), "1002 text: Restarting HotSync Manager...",
-                      "1003 text: "}));
+    EXPECT_EQ(
+        ProgressWrites(),
+        (Writes{kBranding, Range(1), "1002 text: To " + Destination(), Pos(0),
+                File(Matches(data)[0]), Range(2), "1002 text: Installing user Jane applications",
+                Pos(0), File(appPaths[0]), Pos(1), File(appPaths[1]),
+                "1002 text: Restarting HotSync Manager...", "1003 text: "}));
 }
 
 TEST_F(ProgressWindow, NoMatchSetsTheFullRangeAndNoPosition) {
     const std::string pattern = (dir.path() / "none" / "*.dat").string();
     EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-progress", "-restarthotsync"}), 0);
-    EXPECT_EQ(ProgressWrites(),
-              (Writes{kBranding, "1001 PBM_SETRANGE 0..65535 w0", "1002 text: To " + Destination()}));
+    EXPECT_EQ(ProgressWrites(), (Writes{kBranding, "1001 PBM_SETRANGE 0..65535 w0",
+                                        "1002 text: To " + Destination()}));
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "There were no files found to be copied for user Jane");
     EXPECT_EQ(ui->boxes[0].type, MB_ICONWARNING);
     for (const auto& e : ui->events)
         EXPECT_FALSE(e.nDialogID == IDD_PROGRESS && e.kind == CScriptedBackend::Event::Destroyed)
             << "the window stays up behind the warning";
-    EXPECT_EQ(Log(), "UserName: Jane\r\nUserPath: " + Destination() + "\r\nDataSource: " +
-                         pattern + "\r\nDataDestination: " + Destination() +
+    EXPECT_EQ(Log(), "UserName: Jane\r\nUserPath: " + Destination() + "\r\nDataSource: " + pattern +
+                         "\r\nDataDestination: " + Destination() +
                          "\r\nError: There were no files found to be copied for user "
                          "Jane\r\nQELPcopy aborted");
 }
@@ -82,9 +86,9 @@ TEST_F(ProgressWindow, AFailedFileDoesNotAdvanceTheBar) {
     const std::string second = std::filesystem::path(paths[1]).filename().string();
     std::filesystem::create_directories(root / "JaneS" / "QELP" / second);
     EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-progress"}), 2);
-    EXPECT_EQ(ProgressWrites(), (Writes{kBranding, Range(3), "1002 text: To " + Destination(),
-                                        Pos(0), File(paths[0]), Pos(1), File(paths[1]), Pos(1),
-                                        File(paths[2])}));
+    EXPECT_EQ(ProgressWrites(),
+              (Writes{kBranding, Range(3), "1002 text: To " + Destination(), Pos(0), File(paths[0]),
+                      Pos(1), File(paths[1]), Pos(1), File(paths[2])}));
     EXPECT_EQ(Log().find("DataFile: " + second), std::string::npos) << Log();
 }
 
@@ -101,8 +105,9 @@ TEST_F(ProgressWindow, SeventyThousandFilesWrapTheRangeAndNothingElse) {
     EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-progress"}), 254);
 
     Writes want{kBranding, "1001 PBM_SETRANGE 0..4463 w0", "1002 text: To " + Destination()};
-    std::string log = "UserName: Jane\r\nUserPath: " + Destination() + "\r\nDataSource: " +
-                      pattern + "\r\nDataDestination: " + Destination() + "\r\n";
+    std::string log = "UserName: Jane\r\nUserPath: " + Destination() +
+                      "\r\nDataSource: " + pattern + "\r\nDataDestination: " + Destination() +
+                      "\r\n";
     for (int i = 0; i < kFiles; ++i) {
         want.push_back(Pos(i));
         want.push_back(File(paths[static_cast<std::size_t>(i)]));
@@ -139,8 +144,8 @@ TEST_F(ProgressWindow, ComesAfterThePickerAndGoesBeforeTheNotes) {
         if (e.kind == CScriptedBackend::Event::Destroyed)
             order.push_back("close " + std::to_string(e.nDialogID));
     }
-    EXPECT_EQ(order, (Writes{"open 129", "close 129", "open 130", "close 130", "open 131",
-                             "close 131"}));
+    EXPECT_EQ(order,
+              (Writes{"open 129", "close 129", "open 130", "close 130", "open 131", "close 131"}));
 }
 
 } // namespace

@@ -59,8 +59,8 @@ TEST_F(NotesDlg, EachWayOutGivesItsResult) {
         {"Finish", false, [](CScriptedDialog& d) { d.Click(IDOK); }, IDOK},
         {"Enter on the notes", false, [](CScriptedDialog& d) { d.Enter(); }, IDOK},
         {"Escape on the notes", false, [](CScriptedDialog& d) { d.Escape(); }, IDCANCEL},
-        {"hidden I Agree cannot be clicked", false,
-         [](CScriptedDialog& d) { d.Click(IDC_AGREE); }, IDCANCEL},
+        {"hidden I Agree cannot be clicked", false, [](CScriptedDialog& d) { d.Click(IDC_AGREE); },
+         IDCANCEL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Show(File("text\n"), c.agreement, c.act), c.want) << c.what;
