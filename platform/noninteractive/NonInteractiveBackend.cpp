@@ -1,5 +1,6 @@
 #include "platform/noninteractive/NonInteractiveBackend.h"
 
+#include "platform/PlainLines.h"
 #include "platform/WinApp.h"
 
 #include <cstdio>
@@ -16,13 +17,7 @@ bool HasVisible(HWND hDlg, AfxWindowKind kind) {
 }
 
 void WriteTextOut(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        out += text[i];
-    }
+    const std::string out = AfxPlainLines(text);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
 }

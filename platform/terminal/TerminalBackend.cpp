@@ -15,6 +15,7 @@
 // standard input, a line each.
 #include "platform/terminal/TerminalBackend.h"
 
+#include "platform/PlainLines.h"
 #include "platform/terminal/StatusLine.h"
 #include "platform/terminal/TerminalIo.h"
 #include "platform/terminal/TerminalText.h"
@@ -103,10 +104,10 @@ std::string DialogText(HWND hDlg, HWND hList) {
         switch (hControl->kind) {
         case AfxWindowKind::Static:
             if (hControl->IsEnabled())
-                text += WithLineEnd(terminal::PlainLines(hControl->text));
+                text += WithLineEnd(AfxPlainLines(hControl->text));
             break;
         case AfxWindowKind::Edit:
-            text += WithLineEnd(terminal::PlainLines(hControl->text));
+            text += WithLineEnd(AfxPlainLines(hControl->text));
             break;
         case AfxWindowKind::ListBox:
             if (hControl == hList)
@@ -272,7 +273,7 @@ public:
             line += ": ";
             break;
         }
-        line += terminal::PlainLines(text != nullptr ? text : "");
+        line += AfxPlainLines(text != nullptr ? text : "");
         m_line.Write(line + "\nPress Enter to continue");
         if (!m_in.ReadLine())
             m_line.Write("\n");

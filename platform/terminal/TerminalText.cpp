@@ -103,17 +103,6 @@ std::string ButtonLabel(std::string_view text) {
     return label;
 }
 
-std::string PlainLines(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        out += text[i];
-    }
-    return out;
-}
-
 std::string_view TrimAnswer(std::string_view answer) {
     constexpr std::string_view kBlanks = " \t\r\n\v\f";
     const std::size_t first = answer.find_first_not_of(kBlanks);

@@ -17,10 +17,6 @@ namespace terminal {
 // kept as one "&".
 std::string ButtonLabel(std::string_view text);
 
-// A control's text as lines on a terminal: the model's CR LF line ends become LF; every
-// other byte stays as it is.
-std::string PlainLines(std::string_view text);
-
 // An answer without the blanks around it (and a CR that a terminal in raw mode leaves).
 std::string_view TrimAnswer(std::string_view answer);
 

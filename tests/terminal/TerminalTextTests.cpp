@@ -1,4 +1,5 @@
 // The texts of the terminal form, without a terminal.
+#include "platform/PlainLines.h"
 #include "platform/terminal/TerminalText.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,9 @@ TEST(TerminalText, ButtonLabelDropsMnemonicMarks) {
 }
 
 TEST(TerminalText, PlainLinesTurnsOnlyCrLfIntoLf) {
-    EXPECT_EQ(terminal::PlainLines("a\r\nb\r\n"), "a\nb\n");
-    EXPECT_EQ(terminal::PlainLines("a\rb\n\r"), "a\rb\n\r");
-    EXPECT_EQ(terminal::PlainLines("\xff\x1a"), "\xff\x1a");
+    EXPECT_EQ(AfxPlainLines("a\r\nb\r\n"), "a\nb\n");
+    EXPECT_EQ(AfxPlainLines("a\rb\n\r"), "a\rb\n\r");
+    EXPECT_EQ(AfxPlainLines("\xff\x1a"), "\xff\x1a");
 }
 
 TEST(TerminalText, AnswersAreTrimmedAndNamedIgnoringCase) {
