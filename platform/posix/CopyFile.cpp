@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
-#include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,17 +100,6 @@ private:
     std::size_t m_nPrefix = 0;
     bool m_bValid = false;
 };
-
-// A write at or past RLIMIT_FSIZE raises SIGXFSZ, which ends the process; a copy that
-// would need one fails here instead.
-bool FitsFileSizeLimit(off_t size) {
-    if (size == 0)
-        return true;
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
-        return false;
-    return limit.rlim_cur == RLIM_INFINITY || static_cast<rlim_t>(size) <= limit.rlim_cur;
-}
 
 bool IsCopyRangeRefused(int error) {
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
@@ -357,7 +345,7 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     if (in.Get() < 0)
         return FALSE;
     struct stat st {};
-    if (::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode) || !FitsFileSizeLimit(st.st_size))
+    if (::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return FALSE;
 
     const int fd = OpenPath(target.Folder(), O_TMPFILE | O_WRONLY | O_CLOEXEC, st.st_mode & 07777);

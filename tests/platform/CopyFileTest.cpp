@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -256,12 +257,14 @@ TEST_F(CopyFileTest, KeepsTheSourcesBitsWhereTheUmaskOrADefaultAclTakeSomeAway) 
         GTEST_SKIP() << "no ACLs on this file system; the umask cases passed";
 }
 
-// Lowered in a child only. A write past the limit would raise SIGXFSZ and end the child.
+// Lowered in a child only. The start-up ignores SIGXFSZ for the whole program, as the child
+// does here, so a write past the limit fails like any other.
 TEST_F(CopyFileTest, ASourceOverTheFileSizeLimitFailsWithoutASignal) {
     const std::string large = Source("large", Pattern(64 * 1024), 0644);
     const std::string small = Source("small", Pattern(1000), 0644);
     Write(Path("old"), "previous");
     const int status = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 4096;
