@@ -4,6 +4,7 @@
 #include "platform/FileFind.h"
 #include "platform/WinBase.h"
 #include "transfer/CountFileMatches.h"
+#include "transfer/HandleEachFile.h"
 #include "transfer/ProgressWrites.h"
 
 int CopyDataFiles(CString strPattern, CString strDestination, BOOL bProgress) {
@@ -14,20 +15,8 @@ int CopyDataFiles(CString strPattern, CString strDestination, BOOL bProgress) {
     LogLine("DataSource: %s\n", static_cast<LPCTSTR>(strPattern));
     LogLine("DataDestination: %s\n", static_cast<LPCTSTR>(strDestination));
 
-    int nCopied = 0;
-    BOOL bWorking = finder.FindFile(strPattern);
-    while (bWorking) {
-        bWorking = finder.FindNextFile();
-        if (finder.IsDirectory())
-            continue;
-        const CString strSource = finder.GetFilePath();
-        if (bProgress)
-            ShowProgressFile(nCopied, strSource);
-        const CString strName = finder.GetFileName();
-        if (!CopyFileA(strSource, strDestination + strName, FALSE))
-            continue;
-        ++nCopied;
-        LogLine("DataFile: %s\n", static_cast<LPCTSTR>(strName));
-    }
-    return nCopied;
+    return HandleEachFile(finder, strPattern, bProgress, "DataFile",
+                          [&strDestination](const CString& strSource, const CString& strName) {
+                              return CopyFileA(strSource, strDestination + strName, FALSE) != 0;
+                          });
 }

@@ -4,6 +4,7 @@
 #include "hotsync/INSTAIDE.h"
 #include "platform/FileFind.h"
 #include "transfer/CountFileMatches.h"
+#include "transfer/HandleEachFile.h"
 #include "transfer/ProgressWrites.h"
 
 namespace {
@@ -29,19 +30,8 @@ int InstallApplications(CString strPattern, CString strUserName, BOOL bProgress)
 
     LogLine("ApplicationSource: %s\n", static_cast<LPCTSTR>(strPattern));
 
-    int nQueued = 0;
-    BOOL bWorking = finder.FindFile(strPattern);
-    while (bWorking) {
-        bWorking = finder.FindNextFile();
-        if (finder.IsDirectory())
-            continue;
-        const CString strFilePath = finder.GetFilePath();
-        if (bProgress)
-            ShowProgressFile(nQueued, strFilePath);
-        if (QueueFile(strUserName, strFilePath) != 0)
-            continue;
-        ++nQueued;
-        LogLine("ApplicationFile: %s\n", static_cast<LPCTSTR>(finder.GetFileName()));
-    }
-    return nQueued;
+    return HandleEachFile(finder, strPattern, bProgress, "ApplicationFile",
+                          [&strUserName](const CString& strFilePath, const CString&) {
+                              return QueueFile(strUserName, strFilePath) == 0;
+                          });
 }
