@@ -6,27 +6,6 @@
 #include <sstream>
 #include <sys/stat.h>
 
-void TempDirTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "platform-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
-}
-
-// A test may leave files without write or search permission; as a non-root user those
-// must be opened up again before they can be removed.
-void TempDirTest::TearDown() {
-    if (m_dir.empty())
-        return;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(m_dir, error);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (!it->is_symlink(error))
-            ::chmod(it->path().c_str(), 0700);
-    }
-    std::filesystem::remove_all(m_dir, error);
-    EXPECT_FALSE(error) << m_dir << ": " << error.message();
-}
-
 std::string TempDirTest::Path(const std::string& name) const {
     return (m_dir / name).string();
 }

@@ -3,6 +3,8 @@
 // inspect it.
 #pragma once
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,9 +14,6 @@
 
 class TempDirTest : public testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // The path of name inside the folder, as a string for the layer's calls.
     std::string Path(const std::string& name) const;
     // Writes content to the file, replacing it, and gives it the mode.
@@ -24,5 +23,6 @@ protected:
     // The names in the folder, sorted, without "." and "..".
     static std::vector<std::string> List(const std::string& folder);
 
-    std::filesystem::path m_dir;
+    TempDir m_temp;
+    const std::filesystem::path& m_dir = m_temp.path();
 };
