@@ -1,4 +1,4 @@
-#include "StandinTest.h"
+#include "tests/standin/StandinTest.h"
 
 #include "hotsync/UserData.h"
 
@@ -23,20 +23,20 @@ protected:
 TEST_F(CommandTest, InitMakesAnEmptyStoreAndKeepsAnExistingOne) {
     const fs::path root = Temp() / "new" / "store";
     SetVariable("HOTSYNC_ROOT", root.c_str());
-    const CommandResult first = RunStandin({"init"});
-    EXPECT_EQ(first.nStatus, 0) << first.err;
+    const ProgramResult first = RunStandin({"init"});
+    EXPECT_EQ(first.exitStatus, 0) << first.err;
     EXPECT_EQ(first.out, "HotSync root: " + root.string() + "\n");
     EXPECT_TRUE(fs::is_regular_file(root / "users"));
     EXPECT_EQ(Read(root / "users"), "");
 
     Write(root / "users", "1\ta\tAnn\n");
-    const CommandResult again = RunStandin({"init"});
-    EXPECT_EQ(again.nStatus, 0) << again.err;
+    const ProgramResult again = RunStandin({"init"});
+    EXPECT_EQ(again.exitStatus, 0) << again.err;
     EXPECT_EQ(Read(root / "users"), "1\ta\tAnn\n");
 }
 
 TEST_F(CommandTest, AddUserAppendsTheNextIdWithItsDirectory) {
-    ASSERT_EQ(RunStandin({"init"}).nStatus, 0);
+    ASSERT_EQ(RunStandin({"init"}).exitStatus, 0);
     struct Step {
         std::vector<std::string> args;
         std::string line;
@@ -50,8 +50,8 @@ TEST_F(CommandTest, AddUserAppendsTheNextIdWithItsDirectory) {
     };
     std::string users;
     for (const Step& step : kSteps) {
-        const CommandResult result = RunStandin(step.args);
-        EXPECT_EQ(result.nStatus, 0) << result.err;
+        const ProgramResult result = RunStandin(step.args);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(result.out, step.line + "\n");
         EXPECT_EQ(result.err, "");
         EXPECT_TRUE(fs::is_directory(Root() / step.directory)) << step.directory;
@@ -70,16 +70,16 @@ TEST_F(CommandTest, AddUserAppendsTheNextIdWithItsDirectory) {
 
 TEST_F(CommandTest, AddUserGoesOnFromTheLargestIdOnANewLine) {
     WriteUsers("5\ta\tAnn\nbroken\n2\tb\tBob");
-    const CommandResult result = RunStandin({"add-user", "Cy"});
-    EXPECT_EQ(result.nStatus, 0) << result.err;
+    const ProgramResult result = RunStandin({"add-user", "Cy"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out, "6\tCy\tCy\n");
     EXPECT_EQ(Read(Root() / "users"), "5\ta\tAnn\nbroken\n2\tb\tBob\n6\tCy\tCy\n");
 }
 
 TEST_F(CommandTest, ListShowsTheRootAndEveryUserLine) {
     WriteUsers("# users\n1\tjane\tJane Smith\nbroken\n2\tbob\tBob\n");
-    const CommandResult result = RunStandin({"list"});
-    EXPECT_EQ(result.nStatus, 0) << result.err;
+    const ProgramResult result = RunStandin({"list"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out, RootLine() + "1\tjane\tJane Smith\n"
                                        "line 3: not a well-formed user\n"
                                        "2\tbob\tBob\n");
@@ -110,9 +110,9 @@ TEST_F(CommandTest, RefusalsChangeNothing) {
         {{"add-user", "Ann", ""}, 1},
     };
     for (const Case& c : kCases) {
-        const CommandResult result = RunStandin(c.args);
+        const ProgramResult result = RunStandin(c.args);
         const std::string where = testing::PrintToString(c.args);
-        EXPECT_EQ(result.nStatus, c.nStatus) << where;
+        EXPECT_EQ(result.exitStatus, c.nStatus) << where;
         EXPECT_EQ(result.out, "") << where;
         const char* pszStart =
             c.nStatus == 2 ? "usage: hotsync-standin" : "hotsync-standin: error: ";
@@ -125,8 +125,8 @@ TEST_F(CommandTest, RefusalsChangeNothing) {
 TEST_F(CommandTest, AddUserNeedsAnInitialisedRoot) {
     const fs::path missing = Temp() / "missing";
     SetVariable("HOTSYNC_ROOT", missing.c_str());
-    const CommandResult result = RunStandin({"add-user", "Ann"});
-    EXPECT_EQ(result.nStatus, 1);
+    const ProgramResult result = RunStandin({"add-user", "Ann"});
+    EXPECT_EQ(result.exitStatus, 1);
     EXPECT_TRUE(result.err.starts_with("hotsync-standin: error: ")) << result.err;
     EXPECT_FALSE(fs::exists(missing));
 }

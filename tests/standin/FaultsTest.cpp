@@ -1,4 +1,4 @@
-#include "StandinTest.h"
+#include "tests/standin/StandinTest.h"
 
 #include "hotsync/HSAPI.h"
 #include "hotsync/INSTAIDE.h"

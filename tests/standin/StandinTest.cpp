@@ -1,23 +1,12 @@
-#include "StandinTest.h"
+#include "tests/standin/StandinTest.h"
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 void StandinTest::SetUp() {
-    std::string pattern = (fs::temp_directory_path() / "standin-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_temp = pattern;
-    m_root = m_temp / "root";
     fs::create_directory(m_root);
     SetVariable("HOTSYNC_ROOT", m_root.c_str());
     SetVariable("XDG_DATA_HOME", nullptr);
-    SetVariable("HOME", m_temp.c_str());
+    SetVariable("HOME", Temp().c_str());
 }
 
 void StandinTest::TearDown() {
@@ -27,20 +16,14 @@ void StandinTest::TearDown() {
         else
             ::unsetenv(it->first.c_str());
     }
-    std::error_code ec;
-    fs::remove_all(m_temp, ec);
 }
 
 void StandinTest::Write(const fs::path& path, std::string_view text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    ASSERT_TRUE(out.good()) << path;
+    WriteFile(path, std::string(text));
 }
 
 std::string StandinTest::Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ReadFile(path);
 }
 
 void StandinTest::SetVariable(const char* pszName, const char* pszValue) {
@@ -53,31 +36,9 @@ void StandinTest::SetVariable(const char* pszName, const char* pszValue) {
         ::unsetenv(pszName);
 }
 
-StandinTest::CommandResult StandinTest::RunStandin(const std::vector<std::string>& args) const {
-    const fs::path outPath = m_temp / "command.out";
-    const fs::path errPath = m_temp / "command.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<char*> argv{const_cast<char*>(HOTSYNC_STANDIN_COMMAND)};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    CommandResult result;
-    const int spawned =
-        posix_spawn(&pid, HOTSYNC_STANDIN_COMMAND, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return result;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.nStatus = WEXITSTATUS(status);
-    result.out = Read(outPath);
-    result.err = Read(errPath);
-    return result;
+ProgramResult StandinTest::RunStandin(const std::vector<std::string>& args) {
+    ProgramRun run;
+    run.program = HOTSYNC_STANDIN_COMMAND;
+    run.args = args;
+    return RunProgram(run);
 }

@@ -3,6 +3,9 @@
 // test can reach a real store. The environment is put back afterwards.
 #pragma once
 
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +22,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    const fs::path& Temp() const { return m_temp; }
+    const fs::path& Temp() const { return m_temp.path(); }
     const fs::path& Root() const { return m_root; }
 
     // Writes the file, making its folders.
@@ -33,16 +36,11 @@ protected:
     // Sets the variable, or unsets it for null; TearDown puts the old value back.
     void SetVariable(const char* pszName, const char* pszValue);
 
-    struct CommandResult {
-        int nStatus = -1; // the exit status; -1 when the command did not exit normally
-        std::string out;
-        std::string err;
-    };
     // Runs hotsync-standin with the arguments in this test's environment.
-    CommandResult RunStandin(const std::vector<std::string>& args) const;
+    static ProgramResult RunStandin(const std::vector<std::string>& args);
 
 private:
-    fs::path m_temp;
-    fs::path m_root;
+    TempDir m_temp;
+    fs::path m_root = m_temp.path() / "root";
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
