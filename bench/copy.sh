@@ -107,10 +107,12 @@ bench_case() { # label mode src goal
 peak_memory() { # label src
     local dst=$work/u/dst
     prepare empty "$2" "$dst"
+    # The exit status is the number of files copied (254 for that many and more).
     (cd "$work/logs" && HOTSYNC_ROOT="$work" /usr/bin/time -f %M -o "$work/rss" \
-        "$tool" -username Bench -hotsyncdir dst -datapath "$2/*" >/dev/null)
-    awk -v l="$1" '{ printf "%-44s peak memory %6.2f MiB (goal < 8 MiB) %s\n",
-        l, $1 / 1024, ($1 < 8192) ? "met" : "MISSED" }' "$work/rss"
+        "$tool" -username Bench -hotsyncdir dst -datapath "$2/*" >/dev/null) || true
+    # time puts a line about the exit status first; the figure is the last line.
+    tail -n 1 "$work/rss" | awk -v l="$1" '{ printf "%-44s peak memory %6.2f MiB (goal < 8 MiB) %s\n",
+        l, $1 / 1024, ($1 < 8192) ? "met" : "MISSED" }' 
     rm -rf "$dst"
 }
 
