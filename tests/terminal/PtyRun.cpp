@@ -1,5 +1,7 @@
 #include "tests/terminal/PtyRun.h"
 
+#include "platform/PlainLines.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -226,12 +228,5 @@ termios CPtyRun::Mode() const {
 }
 
 std::string Lines(const std::string& screen) {
-    std::string lines;
-    lines.reserve(screen.size());
-    for (std::size_t i = 0; i < screen.size(); ++i) {
-        if (screen[i] == '\r' && i + 1 < screen.size() && screen[i + 1] == '\n')
-            continue;
-        lines += screen[i];
-    }
-    return lines;
+    return AfxPlainLines(screen);
 }
