@@ -10,6 +10,18 @@ namespace {
 
 constexpr std::string_view kLibrary = "INSTAIDE.dll";
 
+// The user's Install folder into folder; kAnswerOk, or the answer for a missing name or an
+// unknown user.
+int FindInstallFolder(const Store& store, const char* pszUserName, std::filesystem::path& folder) {
+    if (pszUserName == nullptr)
+        return kAnswerBadArgument;
+    const User* user = store.FindUserByName(pszUserName);
+    if (user == nullptr)
+        return kAnswerUnknownUser;
+    folder = store.InstallFolder(*user);
+    return kAnswerOk;
+}
+
 } // namespace
 
 // The Install folder's absence is what asks for ordinal 106: the program then calls it and
@@ -18,12 +30,12 @@ int HOTSYNC_CALL INSTAIDE_103(const char* pszUserName, const char* pszFilePath) 
     return RunCall({kLibrary, 103, pszFilePath},
                    {Argument::Text(pszUserName), Argument::Text(pszFilePath)},
                    [&](const Store& store) {
-                       if (pszUserName == nullptr || pszFilePath == nullptr)
+                       if (pszFilePath == nullptr)
                            return kAnswerBadArgument;
-                       const User* user = store.FindUserByName(pszUserName);
-                       if (user == nullptr)
-                           return kAnswerUnknownUser;
-                       const std::filesystem::path folder = store.InstallFolder(*user);
+                       std::filesystem::path folder;
+                       if (const int answer = FindInstallFolder(store, pszUserName, folder);
+                           answer != kAnswerOk)
+                           return answer;
                        std::error_code ec;
                        if (!std::filesystem::is_directory(folder, ec))
                            return INSTAIDE_RETRY_AFTER_106;
@@ -37,12 +49,10 @@ int HOTSYNC_CALL INSTAIDE_106(const char* pszUserName, const char* pszFilePath) 
     return RunCall(
         {kLibrary, 106, pszFilePath}, {Argument::Text(pszUserName), Argument::Text(pszFilePath)},
         [&](const Store& store) {
-            if (pszUserName == nullptr)
-                return kAnswerBadArgument;
-            const User* user = store.FindUserByName(pszUserName);
-            if (user == nullptr)
-                return kAnswerUnknownUser;
-            const std::filesystem::path folder = store.InstallFolder(*user);
+            std::filesystem::path folder;
+            if (const int answer = FindInstallFolder(store, pszUserName, folder);
+                answer != kAnswerOk)
+                return answer;
             std::error_code ec;
             std::filesystem::create_directories(folder.parent_path(), ec);
             std::filesystem::create_directory(folder, ec);
