@@ -3,6 +3,7 @@
 #include "platform/fltk/PlainLabel.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Group.H>
 #include <FL/fl_draw.H>
 
 namespace {
@@ -21,18 +22,30 @@ CDialogButton::CDialogButton(int x, int y, int w, int h, bool bDefault)
     labeltype(PlainLabel());
 }
 
-// As in the original dialogs, the focused push button takes Enter; the default button
-// takes it when the focus is elsewhere (the list, the text).
+// Enter presses the default button while it is shown; only a dialog whose default button
+// is hidden (the agreement) gives Enter to the focused button. A focused button that is not
+// the default passes Enter on, and the toolkit then offers it to every button as a shortcut.
 int CDialogButton::handle(int event) {
-    if (event == FL_KEYBOARD && IsEnterKey() && Fl::focus() == this) {
-        do_callback();
-        return 1;
-    }
-    if (event == FL_SHORTCUT && m_bDefault && IsEnterKey()) {
+    if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && IsEnterKey()) {
+        const bool bPress = m_bDefault
+                                ? visible() != 0
+                                : event == FL_KEYBOARD && Fl::focus() == this && !IsDefaultShown();
+        if (!bPress)
+            return 0;
         do_callback();
         return 1;
     }
     return Fl_Button::handle(event);
+}
+
+bool CDialogButton::IsDefaultShown() const {
+    const Fl_Group* pGroup = parent();
+    for (int i = 0; pGroup != nullptr && i < pGroup->children(); ++i) {
+        const auto* pButton = dynamic_cast<const CDialogButton*>(pGroup->child(i));
+        if (pButton != nullptr && pButton->m_bDefault && pButton->visible())
+            return true;
+    }
+    return false;
 }
 
 void CDialogButton::draw() {

@@ -5,8 +5,8 @@
 
 class CDialogButton : public Fl_Button {
 public:
-    // bDefault marks the dialog's default button: framed, and pressed by Enter while no
-    // other button has the focus.
+    // bDefault marks the dialog's default button: framed, and pressed by Enter while it is
+    // shown, wherever the focus is; while it is hidden Enter presses the focused button.
     CDialogButton(int x, int y, int w, int h, bool bDefault);
 
     int handle(int event) override;
@@ -15,5 +15,8 @@ protected:
     void draw() override;
 
 private:
+    // TRUE when a default button of this window is shown.
+    bool IsDefaultShown() const;
+
     bool m_bDefault;
 };

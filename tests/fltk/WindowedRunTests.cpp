@@ -158,6 +158,21 @@ TEST_F(PickerRun, ShowsTheModelsRowsAndTakesADoubleClickOnARow) {
                             "QELPcopy: Done"}));
 }
 
+// The default button takes Enter while it is shown, even with the focus on Cancel: from OK,
+// Tab Tab reaches the list, Down selects a row, Shift+Tab goes back to Cancel. Cancel
+// would end the run without a user.
+TEST_F(PickerRun, EnterPressesOKWhereverTheFocusIs) {
+    Start({});
+    const std::string block = WaitForDump("modal", "HotSync User List");
+    const std::string window = WaitForWindow("HotSync User List");
+    ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump);
+    Keys(window, {"Tab", "Tab", "Down", "shift+Tab", "Return"});
+    const ProgramResult r = Finish();
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(Log().rfind("UserName: ", 0), 0u) << Log();
+    EXPECT_EQ(LogLines().back(), "QELPcopy: Done") << Log();
+}
+
 TEST_F(PickerRun, EndsWithoutAUserByCancelCloseBoxEscapeOrOKOnNothing) {
     struct Way {
         const char* how;
