@@ -4,12 +4,10 @@
 #include "tests/support/TmpfsMount.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -199,41 +197,24 @@ TEST_F(FileFindTest, EveryEntryOfALargeFolderComesOnceInOrder) {
     EXPECT_EQ(FindAll(Path("n*")), want);
 }
 
-// A small ext4 file system in an image file, loop-mounted on a folder for one test.
-class Ext4Mount {
-public:
-    Ext4Mount(const std::string& image, const std::string& folder) : m_folder(folder) {
-        if (::geteuid() != 0) {
-            m_why = "mounting a file system needs root";
-            return;
-        }
-        const std::string make =
-            "truncate -s 32M '" + image + "' && mkfs.ext4 -q -F '" + image + "' >/dev/null 2>&1";
-        if (std::system(make.c_str()) != 0) {
-            m_why = "cannot make an ext4 image with mkfs.ext4";
-            return;
-        }
-        const std::string mount = "mount -o loop '" + image + "' '" + folder + "' 2>&1";
-        if (std::system(mount.c_str()) != 0) {
-            m_why = "cannot loop-mount an ext4 image";
-            return;
-        }
-        m_bMounted = true;
-    }
-    ~Ext4Mount() {
-        if (m_bMounted)
-            ::umount2(m_folder.c_str(), MNT_DETACH);
-    }
-    Ext4Mount(const Ext4Mount&) = delete;
-    Ext4Mount& operator=(const Ext4Mount&) = delete;
+// Makes a small ext4 file system in an image file and loop-mounts it on the folder; empty
+// when that worked, else why not.
+std::string MountExt4(const std::string& image, const std::string& folder) {
+    if (::geteuid() != 0)
+        return "mounting a file system needs root";
+    const std::string make =
+        "truncate -s 32M '" + image + "' && mkfs.ext4 -q -F '" + image + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0)
+        return "cannot make an ext4 image with mkfs.ext4";
+    const std::string mount = "mount -o loop '" + image + "' '" + folder + "' 2>&1";
+    if (std::system(mount.c_str()) != 0)
+        return "cannot loop-mount an ext4 image";
+    return {};
+}
 
-    bool Mounted() const { return m_bMounted; }
-    const std::string& Why() const { return m_why; }
-
-private:
-    std::string m_folder;
-    bool m_bMounted = false;
-    std::string m_why;
+struct Unmount {
+    std::string folder;
+    ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
 };
 
 // Names in the order the finder must give them: by name with ASCII letters folded to upper
@@ -242,8 +223,8 @@ private:
 // files are made in this order and neither lists them so by itself. The folder is one below
 // the file system's root, which on ext4 holds lost+found.
 const char* const kListed[] = {
-    ".",    "..",    ".hidden", "1",      "10",     "9",    "alpha",  "B.dat",  "b.txt",
-    "beta", "cafÃ©", "README",  "ReadMe", "readme", "Zeta", "_under", "~tilde", "Ã¤",
+    ".",    "..",          ".hidden", "1",      "10",     "9",    "alpha",  "B.dat",  "b.txt",
+    "beta", "caf\xC3\xA9", "README",  "ReadMe", "readme", "Zeta", "_under", "~tilde", "\xC3\xA4",
 };
 
 void ExpectListedInOrder(const std::string& mountPoint) {
@@ -273,9 +254,10 @@ TEST_F(FileFindTest, MatchesComeByNameOnTmpfs) {
 
 TEST_F(FileFindTest, MatchesComeByNameOnExt4) {
     std::filesystem::create_directory(m_dir / "mnt");
-    Ext4Mount mount(Path("ext4.img"), Path("mnt"));
-    if (!mount.Mounted())
-        GTEST_SKIP() << mount.Why();
+    const std::string why = MountExt4(Path("ext4.img"), Path("mnt"));
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    const Unmount unmount{Path("mnt")};
     ExpectListedInOrder(Path("mnt"));
 }
 
