@@ -9,8 +9,8 @@
 // which is not "*" and "?" as they stand. The search first rewrites the pattern: each "?"
 // becomes a question that yields at a dot, a "*" right before a "." becomes a star that
 // stops before the name's last dot, and a "." right before a "*" or "?" becomes an optional
-// dot. The platform's path handling also drops a "." that ends the pattern, so that
-// "README." finds "README"; here such a dot is an optional dot too. Then, against a name:
+// dot. A "." that ends the pattern is an optional dot here too, since the original finds
+// "README" for "README." and only dotless names for "*.". Then, against a name:
 // - "*" takes any run of bytes, none included;
 // - the star that stops before the last dot takes any run that does not hold the name's
 //   last dot (any run at all when the name has no dot);
@@ -19,8 +19,8 @@
 // - the optional dot takes a dot, or nothing at the name's end;
 // - every other byte takes itself, an ASCII letter in either case.
 // So "*.*" finds every name (with or without a dot), "README.*" also "README", and "*."
-// every name without a dot (and one whose only dot ends it). Short 8.3 aliases, which the
-// original also tries, have no counterpart here.
+// every name without a dot (and any that ends in a dot, which the original cannot
+// hold). Short 8.3 aliases, which the original also tries, have no counterpart here.
 namespace {
 
 enum class Kind { Byte, Star, StarBeforeLastDot, Question, OptionalDot };
