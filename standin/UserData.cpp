@@ -44,10 +44,10 @@ int HOTSYNC_CALL UserData_102(int nIndex, DWORD* pUserID) {
         if (!slotUser)
             return 0;
         // An ID that is on another line too names neither user for ordinal 103, so the
-        // slot fails and the user picker leaves it out.
+        // user picker is to leave the slot out.
         const User* user = nullptr;
-        if (const int answer = store.FindUserById(slotUser->id, user); answer != kAnswerOk)
-            return answer;
+        if (store.FindUserById(slotUser->id, user) != kAnswerOk)
+            return 0;
         *pUserID = user->id;
         return 1;
     });
