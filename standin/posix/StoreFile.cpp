@@ -20,7 +20,8 @@ std::int64_t Nanoseconds(const timespec& time) {
 
 // Times come from the kernel's coarse clock, which lags the real one by up to a tick (at
 // most 10 ms); a file system that keeps whole seconds (or two, as FAT does) repeats a time
-// for that long. A change made after now gets a time later than now less that span.
+// for that long. A change made after now gets a time later than now less that span; the
+// steps below leave room above it.
 std::int64_t TimeStepOf(const struct stat& st) {
     const bool bWholeSeconds = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
     return bWholeSeconds ? 3 * kNanosecondsPerSecond : kNanosecondsPerSecond / 10;
