@@ -24,8 +24,8 @@ AfxWindowKind KindOf(const char* pszClass) {
     return AfxWindowKind::Other;
 }
 
-std::unique_ptr<HWND__> BuildFromTemplate(const DLGTEMPLATEDATA& dialog) {
-    auto window = std::make_unique<HWND__>();
+std::unique_ptr<AfxWindow> BuildFromTemplate(const DLGTEMPLATEDATA& dialog) {
+    auto window = std::make_unique<AfxWindow>();
     window->kind = AfxWindowKind::Dialog;
     window->nID = static_cast<int>(dialog.nID);
     window->dwStyle = dialog.dwStyle;
@@ -37,7 +37,7 @@ std::unique_ptr<HWND__> BuildFromTemplate(const DLGTEMPLATEDATA& dialog) {
     window->fontFace = dialog.pszFontFace != nullptr ? dialog.pszFontFace : "";
     window->wPointSize = dialog.wPointSize;
     for (const DLGITEMTEMPLATEDATA& item : dialog.items) {
-        auto control = std::make_unique<HWND__>();
+        auto control = std::make_unique<AfxWindow>();
         control->kind = KindOf(item.pszClass);
         control->className = item.pszClass;
         control->nID = item.nID;
@@ -76,9 +76,9 @@ BOOL CDialog::BuildWindow(UINT nIDTemplate) {
     const DLGTEMPLATEDATA* dialog = AfxFindDialogTemplate(nIDTemplate);
     if (dialog == nullptr)
         return FALSE;
-    HWND hWnd = BuildFromTemplate(*dialog).release();
+    AfxWindow* hWnd = BuildFromTemplate(*dialog).release();
     hWnd->pWnd = this;
-    m_hWnd = hWnd;
+    m_hWnd = AfxHandleOf(hWnd);
     AfxRegisterWindow(hWnd);
     AfxGetBackend().WindowCreated(hWnd);
     return TRUE;
@@ -87,7 +87,7 @@ BOOL CDialog::BuildWindow(UINT nIDTemplate) {
 int CDialog::DoModal() {
     if (!BuildWindow(m_nIDTemplate))
         return -1;
-    HWND hWnd = m_hWnd;
+    AfxWindow* hWnd = AfxWindowOf(m_hWnd);
     hWnd->bModal = true;
     OnInitDialog();
     if (!hWnd->bEnded) {
@@ -104,7 +104,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* /*pParentWnd*/) {
     if (!BuildWindow(nIDTemplate))
         return FALSE;
     OnInitDialog();
-    if ((m_hWnd->dwStyle & WS_VISIBLE) != 0)
+    if (AfxWindowOf(m_hWnd)->IsVisible())
         ShowWindow(SW_SHOW);
     return TRUE;
 }
@@ -112,7 +112,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* /*pParentWnd*/) {
 BOOL CDialog::DestroyWindow() {
     if (!AfxIsWindow(m_hWnd))
         return FALSE;
-    HWND hWnd = m_hWnd;
+    AfxWindow* hWnd = AfxWindowOf(m_hWnd);
     AfxGetBackend().WindowDestroyed(hWnd);
     AfxUnregisterWindow(hWnd);
     AfxFreeTempWnds(hWnd);
@@ -122,10 +122,11 @@ BOOL CDialog::DestroyWindow() {
 }
 
 void CDialog::EndDialog(int nResult) {
-    if (!AfxIsWindow(m_hWnd))
+    AfxWindow* hWnd = AfxWindowOf(m_hWnd);
+    if (!AfxIsWindow(hWnd))
         return;
-    m_hWnd->bEnded = true;
-    m_hWnd->nResult = nResult;
+    hWnd->bEnded = true;
+    hWnd->nResult = nResult;
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -4,7 +4,6 @@
 #include "platform/Resource.h"
 #include "platform/StartUp.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -66,10 +65,7 @@ LPCTSTR AfxGetAppName() {
 void AfxSetCommandLine(int argc, char* argv[]) {
     s_argc = argc;
     s_argv = argv;
-    if (argc > 0 && argv[0] != nullptr) {
-        const char* slash = std::strrchr(argv[0], '/');
-        ProgramName() = slash != nullptr ? slash + 1 : argv[0];
-    }
+    ProgramName() = AfxProgramName(argc > 0 ? argv[0] : nullptr);
 }
 
 int AfxWinMain(int argc, char* argv[]) {

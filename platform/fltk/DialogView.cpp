@@ -19,17 +19,17 @@ namespace {
 constexpr DWORD kButtonTypeMask = 0xF;
 constexpr DWORD kStaticTypeMask = 0x1F;
 
-Fl_Widget* WidgetOf(HWND hCtl) {
+Fl_Widget* WidgetOf(AfxWindow* hCtl) {
     return static_cast<Fl_Widget*>(hCtl->pView);
 }
 
-bool IsDefaultButton(HWND hCtl) {
+bool IsDefaultButton(AfxWindow* hCtl) {
     return hCtl->kind == AfxWindowKind::Button &&
            (hCtl->dwStyle & kButtonTypeMask) == BS_DEFPUSHBUTTON;
 }
 
 // A button always reads "&" as a prefix; SS_NOPREFIX is a static's own style.
-std::string LabelOf(HWND hCtl) {
+std::string LabelOf(AfxWindow* hCtl) {
     const bool bPrefix = hCtl->kind == AfxWindowKind::Button || (hCtl->dwStyle & SS_NOPREFIX) == 0;
     return DisplayText(MnemonicText(hCtl->text, bPrefix));
 }
@@ -45,7 +45,7 @@ Fl_Align StaticAlign(DWORD dwStyle) {
 
 // The bar is drawn within its range, whatever position was sent; the model keeps the
 // position as sent, read as the signed value the message carries.
-void ShowProgress(Fl_Progress* pBar, HWND hBar) {
+void ShowProgress(Fl_Progress* pBar, AfxWindow* hBar) {
     const double lower = hBar->nLower;
     const double upper = hBar->nUpper;
     const double position = static_cast<int>(hBar->nPos);
@@ -56,7 +56,7 @@ void ShowProgress(Fl_Progress* pBar, HWND hBar) {
 }
 
 void OnButton(Fl_Widget* /*pWidget*/, void* pData) {
-    HWND hButton = static_cast<HWND>(pData);
+    AfxWindow* hButton = static_cast<AfxWindow*>(pData);
     AfxNotify(hButton->parent, hButton->nID, BN_CLICKED);
 }
 
@@ -64,7 +64,7 @@ void OnButton(Fl_Widget* /*pWidget*/, void* pData) {
 // for a modal dialog, the close box only where the dialog has one (WS_SYSMENU). The
 // progress window takes no input at all.
 void OnWindowEvent(Fl_Widget* /*pWidget*/, void* pData) {
-    HWND hDlg = static_cast<HWND>(pData);
+    AfxWindow* hDlg = static_cast<AfxWindow*>(pData);
     if (!hDlg->bModal)
         return;
     if (Fl::event() == FL_CLOSE) {
@@ -106,7 +106,7 @@ const char* KindName(AfxWindowKind kind) {
     return "Other";
 }
 
-std::string ShownText(HWND hCtl, Fl_Widget& widget) {
+std::string ShownText(AfxWindow* hCtl, Fl_Widget& widget) {
     switch (hCtl->kind) {
     case AfxWindowKind::Edit: {
         char* text = static_cast<Fl_Text_Display&>(widget).buffer()->text();
@@ -130,7 +130,7 @@ std::string ShownText(HWND hCtl, Fl_Widget& widget) {
 
 } // namespace
 
-CDialogView::CDialogView(HWND hDlg, const CDialogUnits& units)
+CDialogView::CDialogView(AfxWindow* hDlg, const CDialogUnits& units)
     : m_hDlg(hDlg),
       m_window(std::make_unique<CDialogWindow>(units.X(hDlg->cx), units.Y(hDlg->cy))) {
     m_window->callback(OnWindowEvent, hDlg);
@@ -144,7 +144,7 @@ CDialogView::~CDialogView() {
         child->pView = nullptr;
 }
 
-void CDialogView::AddControl(HWND hCtl, const CDialogUnits& units) {
+void CDialogView::AddControl(AfxWindow* hCtl, const CDialogUnits& units) {
     const int x = units.X(hCtl->x);
     const int y = units.Y(hCtl->y);
     const int w = units.X(hCtl->cx);
@@ -207,7 +207,7 @@ void CDialogView::AddControl(HWND hCtl, const CDialogUnits& units) {
         ShowProgress(static_cast<Fl_Progress*>(pWidget), hCtl);
 }
 
-void CDialogView::Apply(HWND hWnd, const AfxChange& change) {
+void CDialogView::Apply(AfxWindow* hWnd, const AfxChange& change) {
     if (hWnd != m_hDlg && hWnd->pView == nullptr)
         return;
     switch (change.kind) {
@@ -227,7 +227,7 @@ void CDialogView::Apply(HWND hWnd, const AfxChange& change) {
     }
 }
 
-void CDialogView::ApplyText(HWND hWnd) {
+void CDialogView::ApplyText(AfxWindow* hWnd) {
     if (hWnd == m_hDlg) {
         m_window->copy_label(DisplayText(hWnd->text).c_str());
         return;
@@ -247,7 +247,7 @@ void CDialogView::ApplyText(HWND hWnd) {
     }
 }
 
-void CDialogView::ApplyVisibility(HWND hWnd) {
+void CDialogView::ApplyVisibility(AfxWindow* hWnd) {
     if (hWnd == m_hDlg) {
         if (hWnd->IsVisible())
             Show();
@@ -261,7 +261,7 @@ void CDialogView::ApplyVisibility(HWND hWnd) {
         WidgetOf(hWnd)->hide();
 }
 
-void CDialogView::ApplyMessage(HWND hWnd, const AfxChange& change) {
+void CDialogView::ApplyMessage(AfxWindow* hWnd, const AfxChange& change) {
     if (hWnd->kind == AfxWindowKind::ListBox) {
         auto* pList = static_cast<CListBox*>(WidgetOf(hWnd));
         if (change.message == LB_SETCURSEL)

@@ -15,13 +15,13 @@
 class CDialogView {
 public:
     // Builds the window of hDlg, hidden, with its controls in template order.
-    CDialogView(HWND hDlg, const CDialogUnits& units);
+    CDialogView(AfxWindow* hDlg, const CDialogUnits& units);
     ~CDialogView();
     CDialogView(const CDialogView&) = delete;
     CDialogView& operator=(const CDialogView&) = delete;
 
     // Draws a change the model made to the dialog or one of its controls.
-    void Apply(HWND hWnd, const AfxChange& change);
+    void Apply(AfxWindow* hWnd, const AfxChange& change);
     // Shows the window, centred when the template says so, and waits for its first paint.
     void Show();
     // Takes the window off the screen at once.
@@ -32,13 +32,13 @@ public:
     std::string Describe() const;
 
 private:
-    void AddControl(HWND hCtl, const CDialogUnits& units);
-    void ApplyText(HWND hWnd);
-    void ApplyVisibility(HWND hWnd);
-    void ApplyMessage(HWND hWnd, const AfxChange& change);
+    void AddControl(AfxWindow* hCtl, const CDialogUnits& units);
+    void ApplyText(AfxWindow* hWnd);
+    void ApplyVisibility(AfxWindow* hWnd);
+    void ApplyMessage(AfxWindow* hWnd, const AfxChange& change);
     void FocusFirstTabStop();
 
-    HWND m_hDlg;
+    AfxWindow* m_hDlg;
     bool m_bEverShown = false;
     // Declared before the window: the text displays use their buffers until they are
     // destroyed with the window.

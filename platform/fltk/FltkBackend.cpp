@@ -13,7 +13,7 @@ namespace {
 // About 60 repaints a second: enough to follow a run file by file, cheap for 10,000.
 constexpr std::chrono::microseconds kRepaintInterval{16667};
 
-HWND DialogOf(HWND hWnd) {
+AfxWindow* DialogOf(AfxWindow* hWnd) {
     while (hWnd->parent != nullptr)
         hWnd = hWnd->parent;
     return hWnd;
@@ -30,7 +30,7 @@ CFltkBackend::CFltkBackend(const CDialogUnits& units) : m_units(units) {
         m_strDumpPath = pszDump;
 }
 
-void CFltkBackend::WindowCreated(HWND hDlg) {
+void CFltkBackend::WindowCreated(AfxWindow* hDlg) {
     auto view = std::make_unique<CDialogView>(hDlg, m_units);
     hDlg->pView = view.get();
     m_views.push_back(std::move(view));
@@ -41,7 +41,7 @@ void CFltkBackend::WindowCreated(HWND hDlg) {
 // with the next one, except a text set on another control than the last: that starts a
 // new step ("Restarting HotSync Manager...") and is shown at once, however long the step
 // then takes.
-void CFltkBackend::WindowChanged(HWND hWnd, const AfxChange& change) {
+void CFltkBackend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     CDialogView* pView = ViewOf(hWnd);
     if (pView == nullptr)
         return;
@@ -58,7 +58,7 @@ void CFltkBackend::WindowChanged(HWND hWnd, const AfxChange& change) {
         RepaintThrottled(bNewText);
 }
 
-void CFltkBackend::WindowDestroyed(HWND hDlg) {
+void CFltkBackend::WindowDestroyed(AfxWindow* hDlg) {
     CDialogView* pView = ViewOf(hDlg);
     if (pView == nullptr)
         return;
@@ -68,7 +68,7 @@ void CFltkBackend::WindowDestroyed(HWND hDlg) {
     std::erase_if(m_views, [pView](const auto& view) { return view.get() == pView; });
 }
 
-void CFltkBackend::RunModalLoop(HWND hDlg) {
+void CFltkBackend::RunModalLoop(AfxWindow* hDlg) {
     CDialogView* pView = ViewOf(hDlg);
     if (pView == nullptr)
         return;
@@ -91,7 +91,7 @@ int CFltkBackend::MessageBox(const char* text, const char* caption, UINT type) {
     return IDOK;
 }
 
-CDialogView* CFltkBackend::ViewOf(HWND hWnd) const {
+CDialogView* CFltkBackend::ViewOf(AfxWindow* hWnd) const {
     return static_cast<CDialogView*>(DialogOf(hWnd)->pView);
 }
 

@@ -16,14 +16,14 @@ public:
     // A backend on the open display, laying dialogs out in these units.
     explicit CFltkBackend(const CDialogUnits& units);
 
-    void WindowCreated(HWND hDlg) override;
-    void WindowChanged(HWND hWnd, const AfxChange& change) override;
-    void WindowDestroyed(HWND hDlg) override;
-    void RunModalLoop(HWND hDlg) override;
+    void WindowCreated(AfxWindow* hDlg) override;
+    void WindowChanged(AfxWindow* hWnd, const AfxChange& change) override;
+    void WindowDestroyed(AfxWindow* hDlg) override;
+    void RunModalLoop(AfxWindow* hDlg) override;
     int MessageBox(const char* text, const char* caption, UINT type) override;
 
 private:
-    CDialogView* ViewOf(HWND hWnd) const;
+    CDialogView* ViewOf(AfxWindow* hWnd) const;
     void RepaintThrottled(bool bNow);
     std::string DescribeShown() const;
     void Dump(const char* pszEvent, const std::string& windows) const;
@@ -32,6 +32,6 @@ private:
     std::vector<std::unique_ptr<CDialogView>> m_views; // in the order they were created
     int m_nLoops = 0;                                  // modal loops running
     std::chrono::steady_clock::time_point m_lastRepaint;
-    HWND m_hLastText = nullptr; // the control whose text was set last
+    AfxWindow* m_hLastText = nullptr; // the control whose text was set last
     std::string m_strDumpPath;
 };

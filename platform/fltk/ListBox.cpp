@@ -6,7 +6,7 @@
 
 // Rows are data, not markup: no format codes ("@" stands as it is) and, with no column
 // widths set, a tab is no column separator.
-CListBox::CListBox(int x, int y, int w, int h, HWND hList)
+CListBox::CListBox(int x, int y, int w, int h, AfxWindow* hList)
     : Fl_Hold_Browser(x, y, w, h), m_hList(hList) {
     format_char(0);
     callback(OnChanged, this);
@@ -48,7 +48,7 @@ int CListBox::handle(int event) {
     void* pItem = find_item(Fl::event_y());
     if (pItem == nullptr)
         return nHandled;
-    HWND hDlg = m_hList->parent;
+    AfxWindow* hDlg = m_hList->parent;
     AfxSelectRow(m_hList, lineno(pItem) - 1);
     if ((m_hList->dwStyle & LBS_NOTIFY) != 0)
         AfxNotify(hDlg, m_hList->nID, LBN_DBLCLK);

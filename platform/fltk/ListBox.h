@@ -8,7 +8,7 @@
 class CListBox : public Fl_Hold_Browser {
 public:
     // A list drawing the rows of hList and reporting clicks and double clicks to it.
-    CListBox(int x, int y, int w, int h, HWND hList);
+    CListBox(int x, int y, int w, int h, AfxWindow* hList);
 
     // Shows the model's rows again, in its order, and its selection.
     void ShowRows();
@@ -23,5 +23,5 @@ public:
 private:
     static void OnChanged(Fl_Widget* pWidget, void* pData);
 
-    HWND m_hList;
+    AfxWindow* m_hList;
 };

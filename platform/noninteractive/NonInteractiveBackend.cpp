@@ -8,7 +8,7 @@
 
 namespace {
 
-bool HasVisible(HWND hDlg, AfxWindowKind kind) {
+bool HasVisible(AfxWindow* hDlg, AfxWindowKind kind) {
     for (const auto& child : hDlg->children) {
         if (child->kind == kind && child->IsVisible())
             return true;
@@ -24,15 +24,15 @@ void WriteTextOut(const std::string& text) {
 
 class CNonInteractiveBackend final : public CWindowBackend {
 public:
-    void WindowCreated(HWND) override {}
-    void WindowChanged(HWND, const AfxChange&) override {}
-    void WindowDestroyed(HWND) override {}
+    void WindowCreated(AfxWindow*) override {}
+    void WindowChanged(AfxWindow*, const AfxChange&) override {}
+    void WindowDestroyed(AfxWindow*) override {}
 
     // A dialog that only informs (its OK button is shown and it offers no list to choose
     // from) has its texts written to standard output and is acknowledged; any other needs
     // a person's choice and is cancelled, with a line saying so.
-    void RunModalLoop(HWND hDlg) override {
-        HWND hOK = hDlg->FindChild(IDOK);
+    void RunModalLoop(AfxWindow* hDlg) override {
+        AfxWindow* hOK = hDlg->FindChild(IDOK);
         const bool bInformOnly =
             hOK != nullptr && hOK->IsVisible() && !HasVisible(hDlg, AfxWindowKind::ListBox);
         if (bInformOnly) {

@@ -3,6 +3,7 @@
 #include "platform/CommandLineInfo.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,4 +39,11 @@ void AfxPrepareProcess() {
     }
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::string AfxProgramName(const char* pszArgv0) {
+    if (pszArgv0 == nullptr)
+        return {};
+    const char* slash = std::strrchr(pszArgv0, '/');
+    return slash != nullptr ? slash + 1 : pszArgv0;
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-HWND DialogOf(HWND hWnd) {
+AfxWindow* DialogOf(AfxWindow* hWnd) {
     while (hWnd->parent != nullptr)
         hWnd = hWnd->parent;
     return hWnd;
@@ -10,32 +10,32 @@ HWND DialogOf(HWND hWnd) {
 
 } // namespace
 
-HWND CScriptedDialog::Control(int nID) const {
+AfxWindow* CScriptedDialog::Control(int nID) const {
     return m_hDlg->FindChild(nID);
 }
 
 std::string CScriptedDialog::Text(int nID) const {
-    HWND hCtl = Control(nID);
+    AfxWindow* hCtl = Control(nID);
     return hCtl != nullptr ? hCtl->text : std::string();
 }
 
 bool CScriptedDialog::IsVisible(int nID) const {
-    HWND hCtl = Control(nID);
+    AfxWindow* hCtl = Control(nID);
     return hCtl != nullptr && hCtl->IsVisible();
 }
 
 std::vector<std::string> CScriptedDialog::Rows(int nID) const {
-    HWND hCtl = Control(nID);
+    AfxWindow* hCtl = Control(nID);
     return hCtl != nullptr ? hCtl->rows : std::vector<std::string>();
 }
 
 int CScriptedDialog::Selection(int nID) const {
-    HWND hCtl = Control(nID);
+    AfxWindow* hCtl = Control(nID);
     return hCtl != nullptr ? hCtl->nCurSel : -1;
 }
 
 void CScriptedDialog::Click(int nID) {
-    HWND hCtl = Control(nID);
+    AfxWindow* hCtl = Control(nID);
     if (hCtl == nullptr || hCtl->kind != AfxWindowKind::Button || !hCtl->IsVisible() ||
         !hCtl->IsEnabled())
         return;
@@ -61,12 +61,12 @@ void CScriptedDialog::Enter() {
 }
 
 void CScriptedDialog::SelectRow(int nID, int nRow) {
-    if (HWND hCtl = Control(nID))
+    if (AfxWindow* hCtl = Control(nID))
         AfxSelectRow(hCtl, nRow);
 }
 
 void CScriptedDialog::DoubleClickRow(int nID, int nRow) {
-    HWND hCtl = Control(nID);
+    AfxWindow* hCtl = Control(nID);
     if (hCtl == nullptr || nRow < 0 || nRow >= static_cast<int>(hCtl->rows.size()))
         return;
     AfxSelectRow(hCtl, nRow);
@@ -74,22 +74,22 @@ void CScriptedDialog::DoubleClickRow(int nID, int nRow) {
         AfxNotify(m_hDlg, nID, LBN_DBLCLK);
 }
 
-void CScriptedBackend::WindowCreated(HWND hDlg) {
+void CScriptedBackend::WindowCreated(AfxWindow* hDlg) {
     events.push_back({Event::Created, hDlg->nID, hDlg->nID, hDlg->text, hDlg->IsVisible()});
 }
 
-void CScriptedBackend::WindowChanged(HWND hWnd, const AfxChange& change) {
+void CScriptedBackend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     static constexpr Event::Kind kKinds[] = {Event::Text, Event::Visibility, Event::Message,
                                              Event::Top};
     events.push_back({kKinds[change.kind], DialogOf(hWnd)->nID, hWnd->nID, hWnd->text,
                       hWnd->IsVisible(), change.message, change.wParam, change.lParam});
 }
 
-void CScriptedBackend::WindowDestroyed(HWND hDlg) {
+void CScriptedBackend::WindowDestroyed(AfxWindow* hDlg) {
     events.push_back({Event::Destroyed, hDlg->nID, hDlg->nID, hDlg->text, hDlg->IsVisible()});
 }
 
-void CScriptedBackend::RunModalLoop(HWND hDlg) {
+void CScriptedBackend::RunModalLoop(AfxWindow* hDlg) {
     CScriptedDialog dialog(hDlg);
     if (m_scripts.empty()) {
         ++nUnscripted;

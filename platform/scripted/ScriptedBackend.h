@@ -13,7 +13,7 @@
 // One modal dialog as a script sees it while it is shown.
 class CScriptedDialog {
 public:
-    explicit CScriptedDialog(HWND hDlg) : m_hDlg(hDlg) {}
+    explicit CScriptedDialog(AfxWindow* hDlg) : m_hDlg(hDlg) {}
 
     int TemplateID() const { return m_hDlg->nID; }
     std::string Caption() const { return m_hDlg->text; }
@@ -37,9 +37,9 @@ public:
     void DoubleClickRow(int nID, int nRow);
 
 private:
-    HWND Control(int nID) const;
+    AfxWindow* Control(int nID) const;
 
-    HWND m_hDlg;
+    AfxWindow* m_hDlg;
 };
 
 class CScriptedBackend final : public CWindowBackend {
@@ -70,10 +70,10 @@ public:
     std::vector<Box> boxes;
     int nUnscripted = 0; // modal dialogs shown with no script left
 
-    void WindowCreated(HWND hDlg) override;
-    void WindowChanged(HWND hWnd, const AfxChange& change) override;
-    void WindowDestroyed(HWND hDlg) override;
-    void RunModalLoop(HWND hDlg) override;
+    void WindowCreated(AfxWindow* hDlg) override;
+    void WindowChanged(AfxWindow* hWnd, const AfxChange& change) override;
+    void WindowDestroyed(AfxWindow* hDlg) override;
+    void RunModalLoop(AfxWindow* hDlg) override;
     int MessageBox(const char* text, const char* caption, UINT type) override;
 
 private:

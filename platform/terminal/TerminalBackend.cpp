@@ -30,32 +30,33 @@ namespace {
 
 using terminal::StatusPart;
 
-HWND DialogOf(HWND hWnd) {
+AfxWindow* DialogOf(AfxWindow* hWnd) {
     return hWnd->kind == AfxWindowKind::Dialog ? hWnd : hWnd->parent;
 }
 
 // The dialog's visible controls as a person reads them: top to bottom, then left to right.
-std::vector<HWND> VisibleByPosition(HWND hDlg) {
-    std::vector<HWND> controls;
+std::vector<AfxWindow*> VisibleByPosition(AfxWindow* hDlg) {
+    std::vector<AfxWindow*> controls;
     for (const auto& child : hDlg->children) {
         if (child->IsVisible())
             controls.push_back(child.get());
     }
-    std::stable_sort(controls.begin(), controls.end(),
-                     [](HWND a, HWND b) { return a->y != b->y ? a->y < b->y : a->x < b->x; });
+    std::stable_sort(controls.begin(), controls.end(), [](AfxWindow* a, AfxWindow* b) {
+        return a->y != b->y ? a->y < b->y : a->x < b->x;
+    });
     return controls;
 }
 
 // What a modal dialog offers to be answered with.
 struct Choices {
-    std::vector<HWND> buttons; // visible, enabled push buttons in template order
-    HWND hList = nullptr;      // the first visible list
-    bool bInformOnly = false;  // only IDOK to press and nothing to pick
+    std::vector<AfxWindow*> buttons; // visible, enabled push buttons in template order
+    AfxWindow* hList = nullptr;      // the first visible list
+    bool bInformOnly = false;        // only IDOK to press and nothing to pick
 
     int Rows() const { return hList != nullptr ? static_cast<int>(hList->rows.size()) : 0; }
 };
 
-Choices ChoicesOf(HWND hDlg) {
+Choices ChoicesOf(AfxWindow* hDlg) {
     Choices choices;
     for (const auto& child : hDlg->children) {
         if (!child->IsVisible())
@@ -80,7 +81,7 @@ std::string WithLineEnd(std::string text) {
     return text;
 }
 
-std::string ListText(HWND hList) {
+std::string ListText(AfxWindow* hList) {
     if (hList->rows.empty())
         return "  (none)\n";
     const std::size_t nDigits = std::to_string(hList->rows.size()).size();
@@ -96,11 +97,11 @@ std::string ListText(HWND hList) {
 }
 
 // The caption as a heading, then the texts, the edit boxes and the list.
-std::string DialogText(HWND hDlg, HWND hList) {
+std::string DialogText(AfxWindow* hDlg, AfxWindow* hList) {
     std::string text = "\n";
     if (!hDlg->text.empty())
         text += hDlg->text + "\n" + Underline(hDlg->text) + "\n";
-    for (HWND hControl : VisibleByPosition(hDlg)) {
+    for (AfxWindow* hControl : VisibleByPosition(hDlg)) {
         switch (hControl->kind) {
         case AfxWindowKind::Static:
             if (hControl->IsEnabled())
@@ -128,7 +129,7 @@ std::string PromptText(const Choices& choices) {
     std::string prompt;
     if (choices.Rows() > 0)
         prompt += "[" + RowRange(choices.Rows()) + "] ";
-    for (HWND hButton : choices.buttons)
+    for (AfxWindow* hButton : choices.buttons)
         prompt += "[" + terminal::ButtonLabel(hButton->text) + "] ";
     return prompt + "> ";
 }
@@ -140,7 +141,7 @@ std::string HintText(const Choices& choices) {
         answers.push_back("the number 1");
     else if (choices.Rows() > 1)
         answers.push_back("a number from 1 to " + std::to_string(choices.Rows()));
-    for (HWND hButton : choices.buttons)
+    for (AfxWindow* hButton : choices.buttons)
         answers.push_back(terminal::ButtonLabel(hButton->text));
     std::string hint = "Please type ";
     for (std::size_t i = 0; i < answers.size(); ++i) {
@@ -157,9 +158,9 @@ std::string HintText(const Choices& choices) {
     return hint + ".\n";
 }
 
-std::vector<StatusPart> StatusPartsOf(HWND hDlg) {
+std::vector<StatusPart> StatusPartsOf(AfxWindow* hDlg) {
     std::vector<StatusPart> parts;
-    for (HWND hControl : VisibleByPosition(hDlg)) {
+    for (AfxWindow* hControl : VisibleByPosition(hDlg)) {
         switch (hControl->kind) {
         case AfxWindowKind::Static:
         case AfxWindowKind::Edit:
@@ -184,10 +185,10 @@ class CTerminalBackend final : public CWindowBackend {
 public:
     CTerminalBackend() : m_quiet(STDIN_FILENO), m_line(STDERR_FILENO), m_in(STDIN_FILENO) {}
 
-    void WindowCreated(HWND) override {}
+    void WindowCreated(AfxWindow*) override {}
 
-    void WindowChanged(HWND hWnd, const AfxChange& change) override {
-        HWND hDlg = DialogOf(hWnd);
+    void WindowChanged(AfxWindow* hWnd, const AfxChange& change) override {
+        AfxWindow* hDlg = DialogOf(hWnd);
         if (hDlg == nullptr)
             return;
         if (hWnd == hDlg && change.kind == AfxChange::Visibility && !hDlg->bModal) {
@@ -208,14 +209,14 @@ public:
             m_bModalChanged = true;
     }
 
-    void WindowDestroyed(HWND hDlg) override {
+    void WindowDestroyed(AfxWindow* hDlg) override {
         if (hDlg == m_hStatus)
             HideStatus();
     }
 
-    void RunModalLoop(HWND hDlg) override {
+    void RunModalLoop(AfxWindow* hDlg) override {
         CPrompt prompt(*this);
-        HWND hPrevious = m_hModal;
+        AfxWindow* hPrevious = m_hModal;
         m_hModal = hDlg;
         m_bModalChanged = true;
         while (!hDlg->bEnded) {
@@ -244,8 +245,8 @@ public:
                     continue;
                 }
             }
-            const auto named =
-                std::find_if(choices.buttons.begin(), choices.buttons.end(), [text](HWND hButton) {
+            const auto named = std::find_if(
+                choices.buttons.begin(), choices.buttons.end(), [text](AfxWindow* hButton) {
                     return terminal::AnswerNames(text, terminal::ButtonLabel(hButton->text));
                 });
             if (named != choices.buttons.end()) {
@@ -316,7 +317,7 @@ private:
 
     // An empty answer or the end of input: the only button of a dialog that only informs,
     // else IDCANCEL, as Escape gives it.
-    static void PressDefault(HWND hDlg, const Choices& choices) {
+    static void PressDefault(AfxWindow* hDlg, const Choices& choices) {
         AfxNotify(hDlg, choices.bInformOnly ? IDOK : IDCANCEL, BN_CLICKED);
     }
 
@@ -339,8 +340,8 @@ private:
     terminal::CQuietInput m_quiet;
     terminal::CStatusLine m_line;
     terminal::CLineReader m_in;
-    HWND m_hStatus = nullptr; // the shown modeless dialog, drawn as the progress line
-    HWND m_hModal = nullptr;  // the modal dialog asking now
+    AfxWindow* m_hStatus = nullptr; // the shown modeless dialog, drawn as the progress line
+    AfxWindow* m_hModal = nullptr;  // the modal dialog asking now
     bool m_bModalChanged = false;
     bool m_bStatusChanged = false; // the progress line changed while a question was asked
     int m_nPrompts = 0;

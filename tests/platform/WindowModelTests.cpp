@@ -155,8 +155,8 @@ TEST_F(WindowModel, ProgressMessagesAreKeptAsSent) {
         EXPECT_EQ(d.Text(kBar), "") << "a bar shows no template text";
         SendMessageA(hBar, PBM_SETRANGE, 0, MAKELPARAM(0, 0xFFFFFFFFu));
         SendMessageA(hBar, PBM_SETPOS, 70000, 0);
-        EXPECT_EQ(hBar->nUpper, 0xFFFFu);
-        EXPECT_EQ(hBar->nPos, 70000u);
+        EXPECT_EQ(AfxWindowOf(hBar)->nUpper, 0xFFFFu);
+        EXPECT_EQ(AfxWindowOf(hBar)->nPos, 70000u);
     });
     dlg.DoModal();
     std::vector<std::pair<UINT, WPARAM>> sent;

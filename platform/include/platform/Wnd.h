@@ -1,4 +1,6 @@
-// CWnd: a framework object attached to one window of the window model.
+// CWnd: a framework object attached to one window of the window model. Where the Windows
+// headers rename SetWindowText and SendMessage to their A forms, every file sees the same
+// renames through platform/Windows.h, so declarations and calls are renamed alike.
 #pragma once
 
 #include "platform/CmdTarget.h"

@@ -14,8 +14,9 @@ class CDialog;
 
 enum class AfxWindowKind { Dialog, Button, Edit, Static, ListBox, Progress, Other };
 
-// One window or control: what its template gave and what has been done to it since.
-struct HWND__ {
+// One window or control: what its template gave and what has been done to it since. The
+// system sees it only as the HWND that AfxHandleOf gives out.
+struct AfxWindow {
     AfxWindowKind kind = AfxWindowKind::Other;
     int nID = 0; // the control id; the template id for a dialog
     DWORD dwStyle = 0;
@@ -24,9 +25,9 @@ struct HWND__ {
     std::string text;
     std::string fontFace; // dialogs only
     WORD wPointSize = 0;
-    HWND parent = nullptr;
-    std::vector<std::unique_ptr<HWND__>> children; // template order
-    CWnd* pWnd = nullptr;                          // the attached framework object
+    AfxWindow* parent = nullptr;
+    std::vector<std::unique_ptr<AfxWindow>> children; // template order
+    CWnd* pWnd = nullptr;                             // the attached framework object
 
     // List box
     std::vector<std::string> rows;
@@ -45,8 +46,17 @@ struct HWND__ {
 
     bool IsVisible() const { return (dwStyle & WS_VISIBLE) != 0; }
     bool IsEnabled() const { return (dwStyle & WS_DISABLED) == 0; }
-    HWND FindChild(int nChildID) const;
+    AfxWindow* FindChild(int nChildID) const;
 };
+
+// The window a handle of the model names, and the handle the system is given for a window;
+// a handle is never dereferenced before AfxIsWindow has vouched for it.
+inline AfxWindow* AfxWindowOf(HWND hWnd) {
+    return reinterpret_cast<AfxWindow*>(hWnd);
+}
+inline HWND AfxHandleOf(AfxWindow* pWindow) {
+    return reinterpret_cast<HWND>(pWindow);
+}
 
 // What changed in a window, for the backend to draw; messages are given as sent.
 struct AfxChange {
@@ -61,14 +71,14 @@ public:
     virtual ~CWindowBackend() = default;
 
     // A dialog and its controls have been built, hidden unless the template says visible.
-    virtual void WindowCreated(HWND hDlg) = 0;
+    virtual void WindowCreated(AfxWindow* hDlg) = 0;
     // A window's text, visibility or state changed, or a message was delivered to it.
-    virtual void WindowChanged(HWND hWnd, const AfxChange& change) = 0;
+    virtual void WindowChanged(AfxWindow* hWnd, const AfxChange& change) = 0;
     // The dialog is about to be removed with its controls.
-    virtual void WindowDestroyed(HWND hDlg) = 0;
+    virtual void WindowDestroyed(AfxWindow* hDlg) = 0;
     // Lets the person answer the shown modal dialog; returns once hDlg->bEnded is set
     // (a return without it counts as IDCANCEL).
-    virtual void RunModalLoop(HWND hDlg) = 0;
+    virtual void RunModalLoop(AfxWindow* hDlg) = 0;
     // Shows a message box and waits until it is dismissed; the button pressed.
     virtual int MessageBox(const char* text, const char* caption, UINT type) = 0;
 };
@@ -83,8 +93,9 @@ std::unique_ptr<CWindowBackend> AfxCreateDefaultBackend();
 // Input from a backend: a control reports the notification nCode, as a click (BN_CLICKED)
 // or a double click in a list (LBN_DBLCLK). IDOK and IDCANCEL from the dialog itself are
 // Enter and Escape or the close box.
-void AfxNotify(HWND hDlg, int nID, UINT nCode);
+void AfxNotify(AfxWindow* hDlg, int nID, UINT nCode);
 // Input from a backend: the person selects row nRow (-1 for none) of a list box.
-void AfxSelectRow(HWND hList, int nRow);
+void AfxSelectRow(AfxWindow* hList, int nRow);
 // TRUE while hWnd names a window of the model.
+bool AfxIsWindow(const AfxWindow* hWnd);
 bool AfxIsWindow(HWND hWnd);

@@ -1,0 +1,6 @@
+// The operating system's whole-file copy, with the linkage the Windows headers give it.
+#pragma once
+
+#include "platform/os/Windows.h"
+
+extern "C" BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);

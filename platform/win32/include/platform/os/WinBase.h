@@ -1,0 +1,4 @@
+// The operating system's whole-file copy: the Windows headers' own.
+#pragma once
+
+#include <windows.h>
