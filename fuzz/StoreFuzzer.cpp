@@ -1,8 +1,10 @@
 // The stand-in's store parsers over any bytes: every user and fault they give is well formed,
-// and written back in its file's format it reads as the same again.
+// and written back in its file's format it reads as the same again; the users table finds
+// each user by ID and by name as a walk through the lines would.
 #include "standin/IsSafeDirectory.h"
 #include "standin/ParseFaults.h"
 #include "standin/ParseUsers.h"
+#include "standin/UserTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,38 @@ void CheckUsers(std::string_view text) {
     }
 }
 
+// The first user of the lines that matches, as a walk through the lines finds it.
+template <typename Matches>
+const User* FirstUser(const std::vector<UserSlot>& slots, Matches matches) {
+    for (const UserSlot& slot : slots) {
+        if (slot.user && matches(*slot.user))
+            return &*slot.user;
+    }
+    return nullptr;
+}
+
+void CheckTable(std::string_view text) {
+    const UserTable table = UserTable::FromText(text);
+    const std::vector<UserSlot>& slots = table.Slots();
+    for (const UserSlot& slot : slots) {
+        if (slot.user && slot.id != slot.user->id)
+            std::abort();
+        if (!slot.user)
+            continue;
+        const std::uint32_t id = slot.user->id;
+        std::size_t nHolders = 0;
+        for (const UserSlot& other : slots)
+            nHolders += other.user && other.user->id == id ? 1 : 0;
+        if (table.IsShared(id) != (nHolders > 1) ||
+            table.FindById(id) != FirstUser(slots, [id](const User& u) { return u.id == id; }))
+            std::abort();
+        const std::string& name = slot.user->name;
+        if (table.FindByName(name) !=
+            FirstUser(slots, [&name](const User& u) { return u.name == name; }))
+            std::abort();
+    }
+}
+
 void CheckFaults(std::string_view text) {
     for (const Fault& fault : ParseFaults(text)) {
         if (fault.library != "UserData.dll" && fault.library != "INSTAIDE.dll" &&
@@ -62,6 +96,7 @@ void CheckFaults(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CheckUsers(text);
+    CheckTable(text);
     CheckFaults(text);
     return 0;
 }

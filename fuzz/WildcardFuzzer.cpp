@@ -1,5 +1,6 @@
 // AfxMatchWildcard on any pattern and name, against a table of which prefix of the pattern
-// matches which prefix of the name, for inputs small enough for the table to stay quick.
+// matches which prefix of the name under the original platform's rules (see the matcher),
+// for inputs small enough for the table to stay quick.
 // The first byte gives the pattern's length; the rest is the pattern, then the name.
 #include "platform/Wildcard.h"
 
@@ -11,17 +12,38 @@
 
 namespace {
 
+bool SameLetter(char a, char b) {
+    const auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; };
+    return upper(a) == upper(b);
+}
+
 bool Reference(std::string_view pattern, std::string_view name) {
+    const std::size_t lastDot = name.rfind('.');
     // row[j]: the pattern so far matches the first j bytes of the name.
     std::vector<char> row(name.size() + 1, 0);
     row[0] = 1;
-    for (const char p : pattern) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char p = pattern[i];
+        const char after = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const bool bLast = i + 1 == pattern.size();
         std::vector<char> next(name.size() + 1, 0);
         for (std::size_t j = 0; j <= name.size(); ++j) {
-            if (p == '*')
-                next[j] = static_cast<char>(row[j] || (j > 0 && next[j - 1]));
-            else if (j > 0)
-                next[j] = static_cast<char>(row[j - 1] && (p == '?' || p == name[j - 1]));
+            const bool bEnd = j == name.size();
+            // The byte the element would take, and whether the row before it matched.
+            const bool bTake = j > 0 && row[j - 1];
+            const char taken = j > 0 ? name[j - 1] : '\0';
+            bool b = false;
+            if (p == '*' && !bLast && after == '.') // stops before the last dot
+                b = row[j] || (j > 0 && next[j - 1] && j - 1 != lastDot);
+            else if (p == '*')
+                b = row[j] || (j > 0 && next[j - 1]);
+            else if (p == '?') // one byte but a dot, or nothing at a dot or the end
+                b = (bTake && taken != '.') || (row[j] && (bEnd || name[j] == '.'));
+            else if (p == '.' && (bLast || after == '*' || after == '?')) // a dot or the end
+                b = (bTake && taken == '.') || (row[j] && bEnd);
+            else
+                b = bTake && SameLetter(p, taken);
+            next[j] = static_cast<char>(b);
         }
         row.swap(next);
     }

@@ -1,31 +1,124 @@
 #include "platform/Wildcard.h"
 
-// Greedy: each "*" first takes nothing, and on a mismatch only the latest "*" takes one
-// byte more. Earlier stars never need to be revisited, because a later star can absorb
-// whatever they would have, so the work stays at most pattern length times name length.
-bool AfxMatchWildcard(std::string_view pattern, std::string_view name) {
-    constexpr std::size_t kNoStar = std::string_view::npos;
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t starP = kNoStar;
-    std::size_t starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-            continue;
-        }
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-            continue;
-        }
-        if (starP == kNoStar)
-            return false;
-        p = starP + 1;
-        n = ++starN;
+#include <algorithm>
+#include <new>
+#include <utility>
+#include <vector>
+
+// Scripts written for the original platform rely on how its file search matches long names,
+// which is not "*" and "?" as they stand. The search first rewrites the pattern: each "?"
+// becomes a question that yields at a dot, a "*" right before a "." becomes a star that
+// stops before the name's last dot, and a "." right before a "*" or "?" becomes an optional
+// dot. A "." that ends the pattern is an optional dot here too, since the original finds
+// "README" for "README." and only dotless names for "*.". Then, against a name:
+// - "*" takes any run of bytes, none included;
+// - the star that stops before the last dot takes any run that does not hold the name's
+//   last dot (any run at all when the name has no dot);
+// - the question that yields at a dot takes one byte other than a dot, and takes nothing at
+//   a dot or at the name's end; so "abc?" finds "abc" and "???" does not find "t.a";
+// - the optional dot takes a dot, or nothing at the name's end;
+// - every other byte takes itself, an ASCII letter in either case.
+// So "*.*" finds every name (with or without a dot), "README.*" also "README", and "*."
+// every name without a dot (and any that ends in a dot, which the original cannot
+// hold). Short 8.3 aliases, which the original also tries, have no counterpart here.
+namespace {
+
+enum class Kind { Byte, Star, StarBeforeLastDot, Question, OptionalDot };
+
+Kind KindAt(std::string_view pattern, std::size_t i) {
+    const bool bLast = i + 1 == pattern.size();
+    switch (pattern[i]) {
+    case '*':
+        return !bLast && pattern[i + 1] == '.' ? Kind::StarBeforeLastDot : Kind::Star;
+    case '?':
+        return Kind::Question;
+    case '.':
+        return bLast || pattern[i + 1] == '*' || pattern[i + 1] == '?' ? Kind::OptionalDot
+                                                                       : Kind::Byte;
+    default:
+        return Kind::Byte;
     }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
+}
+
+char Upper(char ch) {
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+// Whether the element may take nothing where the next byte of the name is ch (bEnd: the
+// name has ended).
+bool TakesNothing(Kind kind, bool bEnd, char ch) {
+    switch (kind) {
+    case Kind::Star:
+    case Kind::StarBeforeLastDot:
+        return true;
+    case Kind::Question:
+        return bEnd || ch == '.';
+    case Kind::OptionalDot:
+        return bEnd;
+    case Kind::Byte:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+// The pattern's elements are the states of an automaton: state i means the first i
+// elements have taken the name so far. Every state of the set moves at most one element on
+// for each byte, and elements that take nothing are passed in one forward sweep, so the
+// work is at most (pattern length + 1) times (name length + 1) steps, linear in the name
+// for a given pattern, with no backtracking at all.
+bool AfxMatchWildcard(std::string_view pattern, std::string_view name) {
+    const std::size_t states = pattern.size() + 1;
+    std::vector<unsigned char> sets;
+    try {
+        sets.assign(2 * states, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    unsigned char* now = sets.data();
+    unsigned char* next = now + states;
+    const std::size_t lastDot = name.rfind('.');
+    now[0] = 1;
+    for (std::size_t j = 0;; ++j) {
+        const bool bEnd = j == name.size();
+        const char ch = bEnd ? '\0' : name[j];
+        for (std::size_t i = 0; i + 1 < states; ++i) {
+            if (now[i] && TakesNothing(KindAt(pattern, i), bEnd, ch))
+                now[i + 1] = 1;
+        }
+        if (bEnd)
+            return now[states - 1] != 0;
+        bool bAny = false;
+        std::fill(next, next + states, 0);
+        for (std::size_t i = 0; i + 1 < states; ++i) {
+            if (!now[i])
+                continue;
+            bool bStay = false;
+            bool bOn = false;
+            switch (KindAt(pattern, i)) {
+            case Kind::Star:
+                bStay = true;
+                break;
+            case Kind::StarBeforeLastDot:
+                bStay = j != lastDot;
+                break;
+            case Kind::Question:
+                bOn = ch != '.';
+                break;
+            case Kind::OptionalDot:
+                bOn = ch == '.';
+                break;
+            case Kind::Byte:
+                bOn = Upper(ch) == Upper(pattern[i]);
+                break;
+            }
+            next[i] |= static_cast<unsigned char>(bStay);
+            next[i + 1] |= static_cast<unsigned char>(bOn);
+            bAny = bAny || bStay || bOn;
+        }
+        if (!bAny)
+            return false;
+        std::swap(now, next);
+    }
 }

@@ -12,6 +12,8 @@ inline constexpr int kAnswerCannotWrite = -3;
 inline constexpr int kAnswerBadArgument = -4;
 inline constexpr int kAnswerNoRoom = -5;
 inline constexpr int kAnswerNoRoot = -6;
+// More than one line of the users file holds the user's ID, so the ID names neither.
+inline constexpr int kAnswerSharedId = -7;
 inline constexpr int kAnswerInternalError = -99;
 
 } // namespace standin

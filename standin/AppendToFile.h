@@ -6,8 +6,8 @@
 
 namespace standin {
 
-// Appends the text to the file, creating it when missing; false when it cannot be opened
-// or not all of the text was written.
+// Appends the text to the file in one write, creating the file when missing; false when it
+// cannot be opened, is not a regular file or not all of the text was written.
 bool AppendToFile(const std::filesystem::path& path, std::string_view text);
 
 } // namespace standin

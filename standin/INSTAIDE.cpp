@@ -10,14 +10,14 @@ namespace {
 
 constexpr std::string_view kLibrary = "INSTAIDE.dll";
 
-// The user's Install folder into folder; kAnswerOk, or the answer for a missing name or an
-// unknown user.
+// The user's Install folder into folder; kAnswerOk, or the answer for a missing name or a
+// user the store does not name unambiguously.
 int FindInstallFolder(const Store& store, const char* pszUserName, std::filesystem::path& folder) {
     if (pszUserName == nullptr)
         return kAnswerBadArgument;
-    const User* user = store.FindUserByName(pszUserName);
-    if (user == nullptr)
-        return kAnswerUnknownUser;
+    const User* user = nullptr;
+    if (const int answer = store.FindUserByName(pszUserName, user); answer != kAnswerOk)
+        return answer;
     folder = store.InstallFolder(*user);
     return kAnswerOk;
 }

@@ -19,7 +19,7 @@ struct Fault {
 // The faults in the order of their lines. Fields are separated by blanks or tabs; blank
 // lines, lines starting with "#" and lines that do not have the form (an unknown library,
 // a field that is not a decimal 32-bit number, too few or too many fields) are left out.
-// Never fails, whatever the bytes.
+// A byte-order mark before the first line is no part of it. Never fails, whatever the bytes.
 std::vector<Fault> ParseFaults(std::string_view text);
 
 } // namespace standin

@@ -20,12 +20,16 @@ struct User {
 struct UserSlot {
     std::size_t lineNumber = 0; // counting from 1
     std::optional<User> user;   // empty for a malformed line
+    // The ID the line starts with, malformed or not: the text before its first tab (or the
+    // whole line) as a decimal 32-bit unsigned number; empty when it is none.
+    std::optional<std::uint32_t> id;
 };
 
 // The user slots in the order of their lines. Blank lines (nothing but blanks and tabs) and
 // lines starting with "#" are no slots. A line whose ID is not a decimal 32-bit unsigned
 // number, whose DIRECTORY is empty or leaves the root, whose NAME is empty, or that holds a
-// NUL, is a slot without a user. Never fails, whatever the bytes.
+// NUL, is a slot without a user. A byte-order mark before the first line is no part of it.
+// Never fails, whatever the bytes.
 std::vector<UserSlot> ParseUsers(std::string_view text);
 
 } // namespace standin

@@ -3,6 +3,10 @@
 namespace standin {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
+    // Editors on Windows often start a UTF-8 file with its byte-order mark.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');

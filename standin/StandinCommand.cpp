@@ -1,10 +1,11 @@
 #include "standin/StandinCommand.h"
 
+#include "standin/Answer.h"
 #include "standin/AppendToFile.h"
 #include "standin/FindRoot.h"
 #include "standin/IsSafeDirectory.h"
-#include "standin/ReadFileText.h"
 #include "standin/Store.h"
+#include "standin/StoreFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -55,13 +56,14 @@ std::string DefaultDirectory(std::string_view name, std::uint32_t id) {
     return directory.empty() ? "User" + std::to_string(id) : directory;
 }
 
-// One more than the largest ID of a well-formed line, so that IDs are never handed out
-// twice even after lines were removed; empty when the largest ID is the last one there is.
+// One more than the largest ID of any line, so that IDs are never handed out twice even
+// after lines were removed, nor once a malformed line is mended; empty when the largest ID
+// is the last one there is.
 std::optional<std::uint32_t> NextUserId(const std::vector<UserSlot>& slots) {
     std::uint32_t largest = 0;
     for (const UserSlot& slot : slots) {
-        if (slot.user)
-            largest = std::max(largest, slot.user->id);
+        if (slot.id)
+            largest = std::max(largest, *slot.id);
     }
     if (largest == std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
@@ -95,9 +97,13 @@ int AddUser(const std::string& root, std::string_view name,
     std::error_code ec;
     if (!fs::is_directory(root, ec))
         return Fail(err, root + " does not exist; run \"hotsync-standin init\" first");
+    // Locked from the reading to the writing, so that two of these at once never take the
+    // same ID; the users file is made when missing.
     const fs::path usersPath = fs::path(root) / "users";
-    const std::optional<std::string> text =
-        fs::exists(usersPath, ec) ? ReadFileText(usersPath) : std::string();
+    std::optional<StoreFile> users = StoreFile::Open(usersPath, StoreFile::Access::kUpdate);
+    if (!users || !users->Lock())
+        return Fail(err, "cannot open " + usersPath.string() + " as a regular file");
+    const std::optional<std::string> text = users->ReadAll();
     if (!text)
         return Fail(err, "cannot read " + usersPath.string());
     const std::vector<UserSlot> slots = ParseUsers(*text);
@@ -116,7 +122,8 @@ int AddUser(const std::string& root, std::string_view name,
         return Fail(err, "cannot create " + userFolder.string());
     const std::string line = std::to_string(*id) + '\t' + directory + '\t' + std::string(name);
     const bool bNeedsLineBreak = !text->empty() && !text->ends_with('\n');
-    if (!AppendToFile(usersPath, (bNeedsLineBreak ? "\n" : "") + line + '\n'))
+    const bool bWritten = users->Append((bNeedsLineBreak ? "\n" : "") + line + '\n');
+    if (!users->Close() || !bWritten)
         return Fail(err, "cannot write " + usersPath.string());
     out << line << '\n';
     return kExitOk;
@@ -127,10 +134,14 @@ int List(std::ostream& out) {
     const Store store = Store::Load();
     PrintRoot(out, store.Root());
     for (const UserSlot& slot : store.Users()) {
-        if (slot.user)
-            out << slot.user->id << '\t' << slot.user->directory << '\t' << slot.user->name << '\n';
-        else
+        const User* user = nullptr;
+        if (!slot.user)
             out << "line " << slot.lineNumber << ": not a well-formed user\n";
+        else if (store.FindUserById(slot.user->id, user) == kAnswerSharedId)
+            out << "line " << slot.lineNumber << ": user ID " << slot.user->id
+                << " is on more than one line\n";
+        else
+            out << slot.user->id << '\t' << slot.user->directory << '\t' << slot.user->name << '\n';
     }
     return kExitOk;
 }

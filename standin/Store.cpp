@@ -1,21 +1,34 @@
 #include "standin/Store.h"
 
+#include "standin/Answer.h"
 #include "standin/AppendToFile.h"
 #include "standin/BaseName.h"
+#include "standin/FileCache.h"
 #include "standin/FindRoot.h"
-#include "standin/ReadFileText.h"
 
 namespace standin {
 
 namespace {
 
-template <typename Matches>
-const User* FindFirst(const std::vector<UserSlot>& slots, Matches matches) {
-    for (const UserSlot& slot : slots) {
-        if (slot.user && matches(*slot.user))
-            return &*slot.user;
-    }
-    return nullptr;
+// One for each library that links the store, and for the life of the process.
+FileCache<UserTable>& UsersCache() {
+    static FileCache<UserTable> cache(&UserTable::FromText);
+    return cache;
+}
+
+FileCache<std::vector<Fault>>& FaultsCache() {
+    static FileCache<std::vector<Fault>> cache(&ParseFaults);
+    return cache;
+}
+
+int AnswerFound(const UserTable& users, const User* found, const User*& user) {
+    user = nullptr;
+    if (found == nullptr)
+        return kAnswerUnknownUser;
+    if (users.IsShared(found->id))
+        return kAnswerSharedId;
+    user = found;
+    return kAnswerOk;
 }
 
 bool FaultApplies(const Fault& fault, std::string_view library, int ordinal,
@@ -29,27 +42,32 @@ bool FaultApplies(const Fault& fault, std::string_view library, int ordinal,
 
 } // namespace
 
-// Nothing is kept between calls: whoever keeps the store may change its files between any
-// two of them.
+// Whoever keeps the store may change its files between any two calls, so each call looks
+// again at the root and at the files' stamps; only an unchanged file is not read again.
 Store Store::Load() {
     Store store;
     store.m_root = FindRoot();
     std::error_code ec;
     store.m_bRootExists = !store.m_root.empty() && std::filesystem::is_directory(store.m_root, ec);
-    if (!store.m_bRootExists)
+    if (!store.m_bRootExists) {
+        static const auto s_noUsers = std::make_shared<const UserTable>(UserTable::FromText(""));
+        static const auto s_noFaults = std::make_shared<const std::vector<Fault>>();
+        store.m_users = s_noUsers;
+        store.m_faults = s_noFaults;
         return store;
+    }
     const std::filesystem::path root(store.m_root);
-    store.m_users = ParseUsers(ReadFileText(root / "users").value_or(""));
-    store.m_faults = ParseFaults(ReadFileText(root / "faults").value_or(""));
+    store.m_users = UsersCache().Get(root / "users");
+    store.m_faults = FaultsCache().Get(root / "faults");
     return store;
 }
 
-const User* Store::FindUserById(std::uint32_t id) const {
-    return FindFirst(m_users, [id](const User& user) { return user.id == id; });
+int Store::FindUserById(std::uint32_t id, const User*& user) const {
+    return AnswerFound(*m_users, m_users->FindById(id), user);
 }
 
-const User* Store::FindUserByName(std::string_view name) const {
-    return FindFirst(m_users, [name](const User& user) { return user.name == name; });
+int Store::FindUserByName(std::string_view name, const User*& user) const {
+    return AnswerFound(*m_users, m_users->FindByName(name), user);
 }
 
 std::filesystem::path Store::InstallFolder(const User& user) const {
@@ -58,7 +76,7 @@ std::filesystem::path Store::InstallFolder(const User& user) const {
 
 std::optional<int> Store::FaultAnswer(std::string_view library, int ordinal,
                                       const char* pszFilePath) const {
-    for (const Fault& fault : m_faults) {
+    for (const Fault& fault : *m_faults) {
         if (FaultApplies(fault, library, ordinal, pszFilePath))
             return fault.answer;
     }

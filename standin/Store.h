@@ -4,10 +4,11 @@
 
 #include "standin/Argument.h"
 #include "standin/ParseFaults.h"
-#include "standin/ParseUsers.h"
+#include "standin/UserTable.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,11 +24,13 @@ public:
 
     // The root as the environment gives it; empty when it names none.
     const std::string& Root() const { return m_root; }
-    const std::vector<UserSlot>& Users() const { return m_users; }
+    const std::vector<UserSlot>& Users() const { return m_users->Slots(); }
 
-    // The first well-formed user with this ID, or with exactly this name; null when none.
-    const User* FindUserById(std::uint32_t id) const;
-    const User* FindUserByName(std::string_view name) const;
+    // Finds the well-formed user with this ID, or the first with exactly this name, and
+    // answers kAnswerOk; kAnswerUnknownUser when there is none, and kAnswerSharedId when
+    // more than one well-formed line holds the user's ID. user is left null on failure.
+    int FindUserById(std::uint32_t id, const User*& user) const;
+    int FindUserByName(std::string_view name, const User*& user) const;
     // ROOT/DIRECTORY/Install, where the install aide puts the user's files.
     std::filesystem::path InstallFolder(const User& user) const;
 
@@ -47,8 +50,9 @@ public:
 private:
     std::string m_root;
     bool m_bRootExists = false;
-    std::vector<UserSlot> m_users;
-    std::vector<Fault> m_faults;
+    // Shared with the files' cache, which keeps them until the files change.
+    std::shared_ptr<const UserTable> m_users;
+    std::shared_ptr<const std::vector<Fault>> m_faults;
 };
 
 } // namespace standin

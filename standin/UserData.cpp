@@ -40,8 +40,13 @@ int HOTSYNC_CALL UserData_102(int nIndex, DWORD* pUserID) {
         const auto& slots = store.Users();
         if (pUserID == nullptr || nIndex < 0 || static_cast<std::size_t>(nIndex) >= slots.size())
             return 0;
-        const std::optional<User>& user = slots[static_cast<std::size_t>(nIndex)].user;
-        if (!user)
+        const std::optional<User>& slotUser = slots[static_cast<std::size_t>(nIndex)].user;
+        if (!slotUser)
+            return 0;
+        // An ID that is on another line too names neither user for ordinal 103, so the
+        // user picker is to leave the slot out.
+        const User* user = nullptr;
+        if (store.FindUserById(slotUser->id, user) != kAnswerOk)
             return 0;
         *pUserID = user->id;
         return 1;
@@ -51,18 +56,20 @@ int HOTSYNC_CALL UserData_102(int nIndex, DWORD* pUserID) {
 int HOTSYNC_CALL UserData_103(DWORD userID, char* pszName, short* pnSize) {
     return RunCall({kLibrary, 103}, {Argument::Number(userID), Argument::NumberAt(pnSize)},
                    [&](const Store& store) {
-                       const User* user = store.FindUserById(userID);
-                       return AnswerText(user != nullptr ? &user->name : nullptr,
-                                         kAnswerUnknownUser, pszName, pnSize);
+                       const User* user = nullptr;
+                       const int answer = store.FindUserById(userID, user);
+                       return AnswerText(user != nullptr ? &user->name : nullptr, answer, pszName,
+                                         pnSize);
                    });
 }
 
 int HOTSYNC_CALL UserData_104(DWORD userID, char* pszDirectory, short* pnSize) {
     return RunCall({kLibrary, 104}, {Argument::Number(userID), Argument::NumberAt(pnSize)},
                    [&](const Store& store) {
-                       const User* user = store.FindUserById(userID);
-                       return AnswerText(user != nullptr ? &user->directory : nullptr,
-                                         kAnswerUnknownUser, pszDirectory, pnSize);
+                       const User* user = nullptr;
+                       const int answer = store.FindUserById(userID, user);
+                       return AnswerText(user != nullptr ? &user->directory : nullptr, answer,
+                                         pszDirectory, pnSize);
                    });
 }
 
@@ -78,9 +85,9 @@ int HOTSYNC_CALL UserData_145(const char* pszUserName, DWORD* pUserID) {
     return RunCall({kLibrary, 145}, {Argument::Text(pszUserName)}, [&](const Store& store) {
         if (pszUserName == nullptr || pUserID == nullptr)
             return kAnswerBadArgument;
-        const User* user = store.FindUserByName(pszUserName);
-        if (user == nullptr)
-            return kAnswerUnknownUser;
+        const User* user = nullptr;
+        if (const int answer = store.FindUserByName(pszUserName, user); answer != kAnswerOk)
+            return answer;
         *pUserID = user->id;
         return kAnswerOk;
     });

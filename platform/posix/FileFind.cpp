@@ -2,14 +2,59 @@
 
 #include "platform/Wildcard.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <dirent.h>
+#include <limits>
+#include <memory>
 #include <new>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
+
+struct CloseFolder {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// Calls step with each component of path between "/"s, empty ones included.
+template <typename Step> void EachComponent(std::string_view path, Step step) {
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = path.find('/', start);
+        step(path.substr(start, slash - start));
+        if (slash == std::string_view::npos)
+            return;
+        start = slash + 1;
+    }
+}
+
+// The pattern made absolute and resolved lexically, as the original's full-path call does:
+// "." and empty components go, ".." takes the component before it away (and stays at "/"),
+// and no link is followed, so that the path given for a match names the file found. Empty
+// when the pattern is relative and the current directory cannot be had.
+std::string FullPath(std::string_view pattern) {
+    std::string full;
+    const auto step = [&full](std::string_view component) {
+        if (component.empty() || component == ".")
+            return;
+        if (component == "..") {
+            full.resize(full.empty() ? 0 : full.rfind('/'));
+            return;
+        }
+        full += '/';
+        full += component;
+    };
+    if (pattern.front() != '/') {
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd) == nullptr)
+            return {};
+        EachComponent(cwd, step);
+    }
+    EachComponent(pattern, step);
+    return full.empty() ? "/" : full;
+}
 
 // d_type spares a stat per entry; only file systems that leave it unknown, and links,
 // whose target decides, cost one.
@@ -22,6 +67,23 @@ bool IsFolder(DIR* dir, const dirent& entry) {
     return ::fstatat(::dirfd(dir), entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
+char Upper(char ch) {
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+// The original's usual file systems list a folder by name with letter case ignored; names
+// that differ in case only (which they cannot hold) come in byte order.
+bool ListedBefore(const char* a, const char* b) {
+    for (std::size_t i = 0;; ++i) {
+        const auto x = static_cast<unsigned char>(Upper(a[i]));
+        const auto y = static_cast<unsigned char>(Upper(b[i]));
+        if (x != y)
+            return x < y;
+        if (x == 0)
+            return std::strcmp(a, b) < 0;
+    }
+}
+
 } // namespace
 
 CFileFind::~CFileFind() {
@@ -32,82 +94,78 @@ BOOL CFileFind::FindFile(LPCTSTR pstrName) {
     Close();
     if (pstrName == nullptr || *pstrName == '\0')
         return FALSE;
+    const std::string_view pattern(pstrName);
+    if (pattern.back() == '/')
+        return FALSE;
     try {
-        const std::string_view pattern(pstrName);
-        const std::size_t slash = pattern.rfind('/');
-        if (slash == std::string_view::npos) {
-            char cwd[PATH_MAX];
-            if (::getcwd(cwd, sizeof cwd) == nullptr)
-                return FALSE;
-            m_strRoot = cwd;
-            if (m_strRoot.View().back() != '/')
-                m_strRoot += '/';
-            m_strPattern = pstrName;
-        } else {
-            m_strRoot = CString(pattern.substr(0, slash + 1));
-            m_strPattern = CString(pattern.substr(slash + 1));
-        }
+        const std::string full = FullPath(pattern);
+        const std::size_t slash = full.rfind('/');
+        if (full.empty() || slash + 1 == full.size())
+            return FALSE;
+        m_strRoot = CString(std::string_view(full).substr(0, slash + 1));
+        return ReadFolder(CString(std::string_view(full).substr(slash + 1)));
     } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    if (m_strPattern.IsEmpty())
-        return FALSE;
-    m_hContext = ::opendir(m_strRoot);
-    return ReadAhead();
-}
-
-BOOL CFileFind::FindNextFile() {
-    if (!m_bHasNext) {
         Close();
         return FALSE;
     }
-    std::swap(m_strFileName, m_strNextName);
-    m_bDirectory = m_bNextDirectory;
-    m_bFound = TRUE;
-    return ReadAhead();
 }
 
-// Reads on to the next match and keeps it; at the end (or on a read error) the folder is
-// closed at once rather than held open until the caller is done with the last match.
-BOOL CFileFind::ReadAhead() {
-    m_bHasNext = FALSE;
-    DIR* dir = static_cast<DIR*>(m_hContext);
+// Reads every match at once, so that they can come in the original's order and the folder
+// is not held open while the caller works; only the names are kept, one byte each saying
+// whether it is a folder. A read error ends the list with what was read; more names than
+// an offset can reach fail the search.
+BOOL CFileFind::ReadFolder(const CString& strPattern) {
+    const std::unique_ptr<DIR, CloseFolder> dir(::opendir(m_strRoot));
     if (dir == nullptr)
         return FALSE;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!AfxMatchWildcard(m_strPattern.View(), entry->d_name))
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!AfxMatchWildcard(strPattern.View(), entry->d_name))
             continue;
-        try {
-            m_strNextName = entry->d_name;
-        } catch (const std::bad_alloc&) {
-            break;
+        if (m_names.size() > std::numeric_limits<std::uint32_t>::max()) {
+            Close();
+            return FALSE;
         }
-        m_bNextDirectory = IsFolder(dir, *entry) ? TRUE : FALSE;
-        m_bHasNext = TRUE;
-        return TRUE;
+        m_matches.push_back(static_cast<std::uint32_t>(m_names.size()));
+        m_names += IsFolder(dir.get(), *entry) ? '\1' : '\0';
+        m_names.append(entry->d_name, std::strlen(entry->d_name) + 1);
     }
-    ::closedir(dir);
-    m_hContext = nullptr;
-    return FALSE;
+    const char* names = m_names.data();
+    std::sort(m_matches.begin(), m_matches.end(), [names](std::uint32_t a, std::uint32_t b) {
+        return ListedBefore(names + a + 1, names + b + 1);
+    });
+    return m_matches.empty() ? FALSE : TRUE;
+}
+
+BOOL CFileFind::FindNextFile() {
+    if (m_nNext >= m_matches.size()) {
+        Close();
+        return FALSE;
+    }
+    m_bFound = TRUE;
+    ++m_nNext;
+    return m_nNext < m_matches.size() ? TRUE : FALSE;
 }
 
 void CFileFind::Close() {
-    if (m_hContext != nullptr)
-        ::closedir(static_cast<DIR*>(m_hContext));
-    m_hContext = nullptr;
+    m_names.clear();
+    m_matches.clear();
+    m_nNext = 0;
     m_bFound = FALSE;
-    m_bHasNext = FALSE;
-    m_bDirectory = FALSE;
+}
+
+// The current match's flag byte, followed by its name.
+const char* CFileFind::Current() const {
+    return m_names.data() + m_matches[m_nNext - 1];
 }
 
 BOOL CFileFind::IsDirectory() const {
-    return m_bFound && m_bDirectory ? TRUE : FALSE;
+    return m_bFound && *Current() != '\0' ? TRUE : FALSE;
 }
 
 CString CFileFind::GetFileName() const {
-    return m_bFound ? m_strFileName : CString();
+    return m_bFound ? CString(Current() + 1) : CString();
 }
 
 CString CFileFind::GetFilePath() const {
-    return m_bFound ? m_strRoot + m_strFileName : CString();
+    return m_bFound ? m_strRoot + (Current() + 1) : CString();
 }

@@ -11,7 +11,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileTransfer : public InstallRun {};
+class FileTransfer : public InstallRun {
+protected:
+    // The lines of the stand-in's calls that the install aide answered.
+    std::string AideCalls() const {
+        std::string aide;
+        const std::string calls = Calls();
+        for (std::size_t pos = 0, end; (end = calls.find('\n', pos)) != std::string::npos;
+             pos = end + 1) {
+            if (calls.compare(pos, 9, "INSTAIDE.") == 0)
+                aide += calls.substr(pos, end + 1 - pos);
+        }
+        return aide;
+    }
+};
 
 TEST_F(FileTransfer, ExitCodeCountsFilesCopiedAndQueued) {
     const std::string data = Files("data", {"a.dat", "b.dat"});
@@ -71,14 +84,7 @@ TEST_F(FileTransfer, InstallAideAnswers) {
         Faults(c.faults);
         const ProgramResult r = Run({"-username", "Jane", "-applicationpath", apps});
         EXPECT_EQ(r.exitStatus, c.exit) << c.what;
-        std::string aide;
-        const std::string calls = Calls();
-        for (std::size_t pos = 0, end; (end = calls.find('\n', pos)) != std::string::npos;
-             pos = end + 1) {
-            if (calls.compare(pos, 9, "INSTAIDE.") == 0)
-                aide += calls.substr(pos, end + 1 - pos);
-        }
-        EXPECT_EQ(aide, c.calls) << c.what;
+        EXPECT_EQ(AideCalls(), c.calls) << c.what;
         EXPECT_EQ(Logged("ApplicationFile: tool.app"), c.exit == 1) << c.what;
         EXPECT_EQ(fs::exists(root / "JaneS" / "Install" / "tool.app"), c.exit == 1) << c.what;
     }
@@ -178,6 +184,46 @@ TEST_F(FileTransfer, NamesAreLoggedAsTheyAre) {
     for (const char* name : {"50% off.dat", "Tom & Jerry.dat", "@home.dat", "-dash.dat",
                              "\"quoted\".dat", "caf\xC3\xA9.dat"})
         EXPECT_TRUE(Logged(std::string("DataFile: ") + name)) << name;
+}
+
+// Matches come sorted by name with letter case ignored, whatever order the folder keeps,
+// and the extension matches in either case; "d.data" has no short name to match by.
+TEST_F(FileTransfer, FilesAreMatchedAndLoggedAsOnTheOriginalPlatform) {
+    Files("data", {"c.DAT", "b.dat", "README", "A.dat", "d.data"});
+    const std::string pattern = (dir.path() / "data").string() + "/*.DAT";
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
+    EXPECT_EQ(r.exitStatus, 3) << r.err;
+    EXPECT_EQ(Log(),
+              LogOf({"UserName: Jane", "UserPath: " + JaneDestination(), "DataSource: " + pattern,
+                     "DataDestination: " + JaneDestination(), "DataFile: A.dat", "DataFile: b.dat",
+                     "DataFile: c.DAT", "QELPcopy: Done"}));
+}
+
+// The install aide gets each file's full path, resolved lexically, however the pattern
+// names its folder; the log keeps the pattern as given.
+TEST_F(FileTransfer, TheInstallAideGetsFullPaths) {
+    fs::create_directories(root / "JaneS" / "Install");
+    WriteFile(work / "apps" / "x.app", "x");
+    WriteFile(dir.path() / "rel" / "p.app", "p");
+    WriteFile(work / "a" / "b" / "q.app", "q");
+    WriteFile(work / "w.app", "w");
+    const fs::path cwd = fs::canonical(work);
+    const struct {
+        std::string pattern;
+        fs::path path;
+    } cases[] = {
+        {"./apps/*.app", cwd / "apps" / "x.app"},
+        {"../rel/p*.app", cwd.parent_path() / "rel" / "p.app"},
+        {"a//b/*.app", cwd / "a" / "b" / "q.app"},
+        {"*.app", cwd / "w.app"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(root / "calls");
+        const ProgramResult r = Run({"-username", "Jane", "-applicationpath", c.pattern});
+        EXPECT_EQ(r.exitStatus, 1) << c.pattern << ": " << r.err;
+        EXPECT_EQ(AideCalls(), "INSTAIDE.dll 103 0\tJane\t" + c.path.string() + "\n") << c.pattern;
+        EXPECT_TRUE(Logged("ApplicationSource: " + c.pattern)) << c.pattern;
+    }
 }
 
 class FullFileSystem : public FileTransfer {

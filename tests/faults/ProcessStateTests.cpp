@@ -3,6 +3,7 @@
 // ends with its exit code, and the log holds the log and nothing else.
 #include "tests/e2e/InstallRunFixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -93,8 +94,9 @@ TEST_F(ProcessState, AFileSizeLimitCutsTheLogShortAndNothingElse) {
     std::vector<std::string> lines = {"UserName: Jane", "UserPath: " + JaneDestination(),
                                       "DataSource: " + pattern,
                                       "DataDestination: " + JaneDestination()};
-    for (const auto& entry : fs::directory_iterator(dir.path() / "data"))
-        lines.push_back("DataFile: " + entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        lines.push_back("DataFile: " + name);
     lines.push_back("QELPcopy: Done");
     EXPECT_EQ(Log(), LogOf(lines).substr(0, kLimit));
     const auto copied =

@@ -245,10 +245,10 @@ TEST_F(WindowedRun, ProgressWindowShowsAmpersandsAsPrefixesAndAtSignsAsThemselve
         << box;
     struct Expected {
         const char* control;
-        const char* shows;
+        std::string shows;
     };
     const Expected expected[] = {
-        {"Static 1003", " \"apps/x&y@z.app\""},
+        {"Static 1003", " \"" + (work / "apps").string() + "/x&y@z.app\""},
         {"Static 1002", " \"Installing user Tom  Jerry@Home applications\""},
         {"Static 1007", " greyed \"Installed by QELPcopy\""},
         {"Progress 1001", " \"0 in 0..0\""},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -21,33 +22,70 @@ const Case kCases[] = {
     {"abc", "abc", true},
     {"abc", "ab", false}, // the whole name must match
     {"ab", "abc", false},
+    // ASCII letters match either case; other bytes only themselves.
+    {"*.DAT", "x.dat", true},
+    {"*.dat", "X.DAT", true},
+    {"ReadMe.Txt", "README.TXT", true},
+    {"\xe4*", "\xc4x", false},
+    {"\xe4?\xff", "\xe4\x80\xff", true},
+    {"a?c", "a\0c"sv, true},
+    {"[ab]", "a", false}, // no bracket classes and no escapes
+    {"[ab]", "[ab]", true},
+    {"\\*", "\\anything", true},
+    // "*" takes any run, dots included.
     {"*", "", true},
-    {"*", ".hidden", true}, // no rule for a leading dot
-    {"**", "x", true},
-    {"?", "", false},
-    {"?", "a", true},
-    {"?", "ab", false},
-    {"?*?", "x", false},
-    {"*?", "x", true},
-    {"*.txt", "notes.txt", true},
-    {"*.txt", ".txt", true},
-    {"*.txt", "notes.TXT", false}, // case counts
-    {"NOTES.*", "notes.txt", false},
-    {"*.*", "README", false}, // "." is literal, so a name without one does not match
-    {"a*b*c", "axxbyyc", true},
-    {"a*b*c", "axxbyyb", false},
-    {"*ab", "aab", true}, // the star must give back what it took
-    {"*ab", "abab", true},
+    {"*", ".hidden", true},
+    {"*", "..", true},
+    {"a*c", "a.b.c", true},
+    {"*ab", "abab", true}, // the star must give back what it took
     {"a*a*a", "aa", false},
     {"*x*", "abc", false},
-    {"[ab]", "a", false}, // no bracket classes
-    {"[ab]", "[ab]", true},
-    {"\\*", "\\anything", true}, // no escapes
-    {"a\\*", "a*", false},
-    {"*", "*", true},
-    {"a?c", "a\0c"sv, true}, // any byte, NUL and high bytes too
-    {"\xe4*\xff", "\xe4\x80\xff", true},
-    {"\xe4?", "\xc4x", false},
+    // "*.*" is every name; a star before a dot stops before the name's last dot.
+    {"*.*", "README", true},
+    {"*.*", "a.b.c", true},
+    {"*.*", ".hidden", true},
+    {"*.*", "..", true},
+    {"*.txt", "notes.txt", true},
+    {"*.txt", "a.b.txt", true},
+    {"*.txt", ".txt", true},
+    {"*.txt", "txt", false},
+    {"*.txt", "notes.txt.bak", false},
+    {"*.dat", "x.data", false}, // no short 8.3 names
+    {"*.b.txt", "a.b.txt", true},
+    {"*a*.?", "a.bca", true}, // only the later "a" leaves no byte after the last dot
+    // A dot before wildcards only, or at the end, also matches where a dotless name ends.
+    {"README.*", "README", true},
+    {"README.*", "readme.txt", true},
+    {"README.*", "READMEx", false},
+    {"README.", "README", true},
+    {"README.", "README.txt", false},
+    {"*.", "README", true},
+    {"*.", "a.b", false},
+    {"*.", "a.", true},
+    {"a.*.*", "a", true},
+    {"a.*.*", "a.b.c", true},
+    {"a.?", "a", true},
+    {".*", ".x", true},
+    {".*", "x", false},
+    {"a.*b", "ab", false}, // the dot may take nothing only at the name's end
+    // "?" takes one byte, never a dot, and nothing at a dot or at the name's end.
+    {"?", "a", true},
+    {"?", "", true},
+    {"?", "ab", false},
+    {"?", ".", false},
+    {"abc?", "abc", true},
+    {"abc?", "abcd", true},
+    {"abc?", "abcde", false},
+    {"??.dat", "a.dat", true},
+    {"??.dat", "ab.dat", true},
+    {"??.dat", "abc.dat", false},
+    {"?.txt", ".txt", true},
+    {"???", "ab", true},
+    {"???", "t.a", false},
+    {"a?c", "a.c", false},
+    {"file.??", "file.t", true},
+    {"file.??t", "file.t", false}, // nothing taken only at a dot or the end, not before "t"
+    {"?*?", "x", true},
 };
 
 TEST(AfxMatchWildcard, MatchesTheTable) {
@@ -56,18 +94,52 @@ TEST(AfxMatchWildcard, MatchesTheTable) {
             << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
 }
 
-// Plain recursion: slow, but evidently the meaning of the wildcards.
-bool Reference(std::string_view pattern, std::string_view name) {
-    if (pattern.empty())
-        return name.empty();
-    if (pattern[0] == '*')
-        return Reference(pattern.substr(1), name) ||
-               (!name.empty() && Reference(pattern, name.substr(1)));
-    return !name.empty() && (pattern[0] == '?' || pattern[0] == name[0]) &&
-           Reference(pattern.substr(1), name.substr(1));
+// The pattern as the original's search rewrites it, with '<' for a star before a dot, '>'
+// for every question mark and '"' for a dot before a wildcard or at the end; the generated
+// patterns hold none of these three.
+std::string Rewrite(std::string_view pattern) {
+    std::string out(pattern);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (pattern[i] == '*' && next == '.')
+            out[i] = '<';
+        else if (pattern[i] == '?')
+            out[i] = '>';
+        else if (pattern[i] == '.' && (next == '\0' || next == '*' || next == '?'))
+            out[i] = '"';
+    }
+    return out;
 }
 
-// Every name of up to five bytes made of these letters.
+bool SameLetter(char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) ==
+           std::toupper(static_cast<unsigned char>(b));
+}
+
+// Plain recursion over the rewritten pattern: slow, but evidently the meaning of each
+// wildcard.
+bool Reference(std::string_view expr, std::string_view name, std::size_t at = 0) {
+    if (expr.empty())
+        return at == name.size();
+    const bool bEnd = at == name.size();
+    const std::string_view rest = expr.substr(1);
+    switch (expr[0]) {
+    case '*':
+        return Reference(rest, name, at) || (!bEnd && Reference(expr, name, at + 1));
+    case '<': {
+        const bool bLastDot = !bEnd && name[at] == '.' && name.find('.', at + 1) == name.npos;
+        return Reference(rest, name, at) || (!bEnd && !bLastDot && Reference(expr, name, at + 1));
+    }
+    case '>':
+        return bEnd || name[at] == '.' ? Reference(rest, name, at) : Reference(rest, name, at + 1);
+    case '"':
+        return bEnd ? Reference(rest, name, at) : name[at] == '.' && Reference(rest, name, at + 1);
+    default:
+        return !bEnd && SameLetter(expr[0], name[at]) && Reference(rest, name, at + 1);
+    }
+}
+
+// Every word of up to maxLength of these letters.
 void AllWords(std::string_view letters, std::size_t maxLength, std::string& word,
               std::vector<std::string>& out) {
     out.push_back(word);
@@ -84,20 +156,23 @@ TEST(AfxMatchWildcard, AgreesWithPlainRecursionOnEveryShortPattern) {
     std::vector<std::string> patterns;
     std::vector<std::string> names;
     std::string word;
-    AllWords("ab*?", 5, word, patterns);
-    AllWords("ab", 5, word, names);
-    for (const std::string& pattern : patterns)
+    AllWords("a.*?B", 5, word, patterns);
+    AllWords("Ab.", 5, word, names);
+    for (const std::string& pattern : patterns) {
+        const std::string expr = Rewrite(pattern);
         for (const std::string& name : names)
-            ASSERT_EQ(AfxMatchWildcard(pattern, name), Reference(pattern, name))
+            ASSERT_EQ(AfxMatchWildcard(pattern, name), Reference(expr, name))
                 << "pattern \"" << pattern << "\" name \"" << name << "\"";
+    }
 }
 
 // Backtracking into every earlier star would take ages here; a match that does not finish
 // is caught by the test's time-out.
 TEST(AfxMatchWildcard, ManyStarsOnALongNameFinish) {
-    const std::string name(20000, 'a');
+    const std::string name = std::string(20000, 'a') + ".a";
     EXPECT_FALSE(AfxMatchWildcard("*a*a*a*a*a*a*a*a*a*a*a*a*b", name));
     EXPECT_TRUE(AfxMatchWildcard("*a*a*a*a*a*a*a*a*a*a*a*a*", name));
+    EXPECT_TRUE(AfxMatchWildcard("*a*a*a*a*a*a*a*a*a*a*a*a*.?", name));
 }
 
 } // namespace

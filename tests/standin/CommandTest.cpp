@@ -3,6 +3,7 @@
 #include "hotsync/UserData.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -68,21 +69,62 @@ TEST_F(CommandTest, AddUserAppendsTheNextIdWithItsDirectory) {
     EXPECT_STREQ(directory, "bob/home");
 }
 
+// A malformed line's ID counts too: mended, it must not share its ID with a newer user.
 TEST_F(CommandTest, AddUserGoesOnFromTheLargestIdOnANewLine) {
-    WriteUsers("5\ta\tAnn\nbroken\n2\tb\tBob");
+    WriteUsers("5\ta\tAnn\n9\t../x\tEve\nbroken\n2\tb\tBob");
     const ProgramResult result = RunStandin({"add-user", "Cy"});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(result.out, "6\tCy\tCy\n");
-    EXPECT_EQ(Read(Root() / "users"), "5\ta\tAnn\nbroken\n2\tb\tBob\n6\tCy\tCy\n");
+    EXPECT_EQ(result.out, "10\tCy\tCy\n");
+    EXPECT_EQ(Read(Root() / "users"), "5\ta\tAnn\n9\t../x\tEve\nbroken\n2\tb\tBob\n10\tCy\tCy\n");
+}
+
+// Each reads the users file and appends to it; without a lock between the two, several
+// take the same ID.
+TEST_F(CommandTest, AddUsersAtOnceTakeDistinctIds) {
+    ASSERT_EQ(RunStandin({"init"}).exitStatus, 0);
+    constexpr int kUsers = 24;
+    std::vector<StartedProgram> started;
+    for (int i = 0; i < kUsers; ++i) {
+        ProgramRun run;
+        run.program = HOTSYNC_STANDIN_COMMAND;
+        run.args = {"add-user", "U" + std::to_string(i)};
+        started.push_back(StartProgram(run));
+    }
+    for (StartedProgram& program : started) {
+        const ProgramResult result = FinishProgram(program);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+    }
+    std::vector<std::string> ids;
+    std::istringstream users(Read(Root() / "users"));
+    for (std::string line; std::getline(users, line);)
+        ids.push_back(line.substr(0, line.find('\t')));
+    std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) {
+        return std::stoi(a) < std::stoi(b);
+    });
+    std::vector<std::string> want;
+    for (int i = 1; i <= kUsers; ++i)
+        want.push_back(std::to_string(i));
+    EXPECT_EQ(ids, want);
+}
+
+TEST_F(CommandTest, AddUserReadsTheFirstLineBehindAByteOrderMark) {
+    WriteUsers("\xEF\xBB\xBF"
+               "1\ta\tAnn\n");
+    EXPECT_EQ(RunStandin({"add-user", "Ann"}).exitStatus, 1);
+    const ProgramResult result = RunStandin({"add-user", "Bob"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, "2\tBob\tBob\n");
 }
 
 TEST_F(CommandTest, ListShowsTheRootAndEveryUserLine) {
-    WriteUsers("# users\n1\tjane\tJane Smith\nbroken\n2\tbob\tBob\n");
+    WriteUsers("# users\n1\tjane\tJane Smith\nbroken\n2\tbob\tBob\n3\tcy\tCy\n2\tdee\tDee\n");
     const ProgramResult result = RunStandin({"list"});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out, RootLine() + "1\tjane\tJane Smith\n"
                                        "line 3: not a well-formed user\n"
-                                       "2\tbob\tBob\n");
+                                       "line 4: user ID 2 is on more than one line\n"
+                                       "3\tcy\tCy\n"
+                                       "line 6: user ID 2 is on more than one line\n");
 }
 
 TEST_F(CommandTest, RefusalsChangeNothing) {

@@ -82,6 +82,7 @@ TEST_F(FaultsTest, FirstMatchingFaultAnswersForTheOperation) {
         {"HSAPI.dll 109 3\nHSAPI.dll 109 4\n", Restart, 3},
         {"UserData.dll 109 3\nHSAPI.dll 145 4\nINSTAIDE.dll 109 5\n", Restart, 0},
         {"  HSAPI.dll\t109   -2 \r\n", Restart, -2},
+        {"\xEF\xBB\xBFHSAPI.dll 109 8\n", Restart, 8},
         {"HSAPI.dll 109 -2147483648", Restart, INT_MIN},
         {"# HSAPI.dll 109 1\n"
          "HSAPI.dll 109\n"

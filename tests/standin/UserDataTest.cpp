@@ -1,5 +1,6 @@
 #include "tests/standin/StandinTest.h"
 
+#include "hotsync/INSTAIDE.h"
 #include "hotsync/UserData.h"
 
 #include <algorithm>
@@ -75,6 +76,12 @@ TEST_F(UserDataTest, UsersFileGivesOneSlotPerUserLineInOrder) {
         {"CRLF and no final newline", "1\ta\tAnn\r\n2\tb\tBob", {1, 2}},
         {"IDs at the edges", "0\ta\tA\n4294967295\tb\tB\n007\tc\tC\n", {0, 4294967295u, 7}},
         {"a malformed line keeps its index", "1\ta\tA\nnot a user\n3\tc\tC\n", {1, kMalformed, 3}},
+        {"a byte-order mark only before the first line",
+         "\xEF\xBB\xBF"
+         "4\ta\tA\n\xEF\xBB\xBF"
+         "5\tb\tB\n",
+         {4, kMalformed}},
+        {"a byte-order mark before a comment", "\xEF\xBB\xBF# 9\tx\tX\n6\tf\tF\n", {6}},
     };
     for (const Case& c : kCases) {
         std::error_code ec;
@@ -195,6 +202,40 @@ TEST_F(UserDataTest, UnknownIdGivesAnErrorAndEmptyText) {
         EXPECT_LE(UserData_104(id, buffer, &nSize), 0) << id;
         EXPECT_STREQ(buffer, "") << id;
     }
+}
+
+// Two well-formed lines with one ID would give one user the other's directory: the ID names
+// neither, by ID or by name, in any library. A malformed line's ID does not count.
+TEST_F(UserDataTest, AnIdOnTwoLinesNamesNeitherUser) {
+    WriteUsers("1\tann\tAnn\n"
+               "2\tbob\tBob\n"
+               "1\tcy\tCy\n"
+               "2\t/abs\tEve\n");
+    EXPECT_EQ(ReadSlots(), (Slots{kMalformed, 2, kMalformed, kMalformed}));
+    for (const char* pszName : {"Ann", "Cy"}) {
+        DWORD id = 0xDEADBEEF;
+        EXPECT_NE(UserData_145(pszName, &id), 0) << pszName;
+        EXPECT_EQ(id, 0xDEADBEEF) << pszName;
+        const std::string tool = (Temp() / "tool.app").string();
+        Write(tool, "tool");
+        EXPECT_NE(INSTAIDE_103(pszName, tool.c_str()), 0) << pszName;
+        EXPECT_NE(INSTAIDE_106(pszName, tool.c_str()), 0) << pszName;
+    }
+    EXPECT_FALSE(fs::exists(Root() / "ann"));
+    EXPECT_FALSE(fs::exists(Root() / "cy"));
+    for (const TextCall call : {Name1, Directory1}) {
+        const TextResult result = CallText(call, 50);
+        EXPECT_LE(result.answer, 0);
+        EXPECT_EQ(result.text, "");
+    }
+
+    DWORD id = 0;
+    EXPECT_EQ(UserData_145("Bob", &id), 0);
+    EXPECT_EQ(id, 2u);
+    char directory[513];
+    short nSize = 512;
+    EXPECT_GT(UserData_104(2, directory, &nSize), 0);
+    EXPECT_STREQ(directory, "bob");
 }
 
 TEST_F(UserDataTest, IdByNameNeedsTheWholeExactName) {

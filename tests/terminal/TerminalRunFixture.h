@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,24 +40,6 @@ protected:
         for (const std::string& name : names)
             WriteFile(work / folder / name, name);
         return folder + "/*" + suffix;
-    }
-
-    // The names of a folder's files ending in suffix, in the order the file finder gives
-    // them (the directory's own).
-    std::vector<std::string> InFinderOrder(const std::string& folder,
-                                           const std::string& suffix) const {
-        std::vector<std::string> names;
-        DIR* found = ::opendir((work / folder).c_str());
-        if (found == nullptr)
-            return names;
-        while (const dirent* entry = ::readdir(found)) {
-            const std::string name = entry->d_name;
-            if (name.size() > suffix.size() &&
-                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-                names.push_back(name);
-        }
-        ::closedir(found);
-        return names;
     }
 
     std::string Destination(const std::string& userDir) const {

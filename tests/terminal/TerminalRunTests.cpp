@@ -48,12 +48,10 @@ TEST_F(TerminalRun, AcceptedAgreementCompletesTheRunAndItsLog) {
     run->Type(kEnter);
     EXPECT_EQ(run->Finish(), 3) << run->Screen();
 
-    const std::vector<std::string> dataFiles = InFinderOrder("D", ".dat");
-    ASSERT_EQ(dataFiles.size(), 2u);
     EXPECT_EQ(Log(), LogOf({"LicenseFile: L", "License: Accepted", "UserName: Jane",
                             "UserPath: " + Destination("JaneS"), "DataSource: D/*.dat",
-                            "DataDestination: " + Destination("JaneS"), "DataFile: " + dataFiles[0],
-                            "DataFile: " + dataFiles[1], "ApplicationSource: A/*.app",
+                            "DataDestination: " + Destination("JaneS"), "DataFile: one.dat",
+                            "DataFile: two.dat", "ApplicationSource: A/*.app",
                             "ApplicationFile: clock.app", "HotSyncManager: Restarted",
                             "ReadmeFile: R", "QELPcopy: Done"}));
     EXPECT_EQ(run->Out(), "") << "standard output stays the program's";
@@ -265,8 +263,7 @@ TEST_F(TerminalRun, ProgressLineShowsStatusAndPercentageAndIsErasedAtTheEnd) {
     const std::string last = bars.back();
     EXPECT_NE(last.find("Installing user Jane applications"), std::string::npos) << last;
     EXPECT_NE(last.find("[####################] 100%"), std::string::npos) << last;
-    EXPECT_EQ(last.find("A/" + InFinderOrder("A", ".app").back()), 0u)
-        << "the file line first: " << last;
+    EXPECT_EQ(last.find((work / "A" / "b.app").string()), 0u) << "the file line first: " << last;
     const std::string& screen = run->Screen();
     ASSERT_GE(screen.size(), 4u);
     EXPECT_EQ(screen.substr(screen.size() - 4), "\r\x1b[K") << "the line is erased at the end";

@@ -1,8 +1,14 @@
 // CFileFind: the entries of one folder whose names match a pattern, one at a time and in
-// the folder's own order. Only the current match and the one after it are kept.
+// the order the original platform's usual file systems list them: by name, ASCII letters
+// folded to upper case, then byte order. The matches' names are read when the search
+// starts and kept until it ends; nothing else is kept for each.
 #pragma once
 
 #include "platform/String.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 class CFileFind {
 public:
@@ -11,9 +17,10 @@ public:
     CFileFind& operator=(const CFileFind&) = delete;
     ~CFileFind();
 
-    // Starts a search, ending any earlier one. Wildcards count in the last component only;
-    // without a folder the current directory is searched. FALSE when nothing matches, the
-    // folder cannot be read, or the pattern is empty or ends in "/".
+    // Starts a search, ending any earlier one. Wildcards count in the last component only
+    // and match as on the original platform (AfxMatchWildcard); without a folder the
+    // current directory is searched. FALSE when nothing matches, the folder cannot be read,
+    // or the pattern is empty or ends in "/".
     BOOL FindFile(LPCTSTR pstrName);
     // Makes the next match current; TRUE when yet another match follows it. FALSE also
     // when no match was left, and then there is no current match.
@@ -26,20 +33,18 @@ public:
     BOOL IsDirectory() const;
     // The current match's name without its folder; empty when there is none.
     CString GetFileName() const;
-    // The pattern's folder, made absolute when the pattern named none, then "/" and the
-    // current match's name; empty when there is no current match.
+    // The current match's full path: the pattern's folder made absolute and resolved
+    // lexically ("." and ".." and doubled "/" gone, links not followed), then the name;
+    // empty when there is no current match.
     CString GetFilePath() const;
 
 private:
-    BOOL ReadAhead();
+    BOOL ReadFolder(const CString& strPattern);
+    const char* Current() const;
 
-    void* m_hContext = nullptr; // the open folder while matches may follow
-    CString m_strRoot;          // the pattern's folder up to and with its last "/"
-    CString m_strPattern;       // the pattern's last component
-    CString m_strFileName;
-    BOOL m_bDirectory = FALSE;
-    BOOL m_bFound = FALSE; // a current match exists
-    CString m_strNextName;
-    BOOL m_bNextDirectory = FALSE;
-    BOOL m_bHasNext = FALSE; // a match after the current one has been read
+    CString m_strRoot;                    // the folder searched, absolute, with its last "/"
+    std::string m_names;                  // each match: a folder flag byte, its name, a NUL
+    std::vector<std::uint32_t> m_matches; // where each match starts in m_names, in order
+    std::size_t m_nNext = 0;              // the match FindNextFile makes current
+    BOOL m_bFound = FALSE;                // a current match exists
 };

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
-// TRUE when the pattern matches the whole name: "*" stands for any run of bytes (also none),
-// "?" for exactly one byte, and every other byte for itself, letter case included.
+// TRUE when the pattern matches the whole name as the original platform's file search
+// matches long names: ASCII letters in either case, "*.*" every name, "README.*" also
+// "README", "?" also nothing at a name's end or before a dot (the rules are in the source).
+// FALSE as well for a pattern too long to hold its match state in memory.
 bool AfxMatchWildcard(std::string_view pattern, std::string_view name);
