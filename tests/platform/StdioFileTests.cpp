@@ -115,7 +115,7 @@ TEST(StdioFile, BinaryModeKeepsCrAndCtrlZ) {
 TEST(StdioFile, FoldersAndMissingFilesDoNotOpen) {
     TempDir dir;
     CStdioFile file;
-    EXPECT_FALSE(file.Open(dir.path().c_str(), CFile::modeRead | CFile::typeText));
+    EXPECT_FALSE(file.Open(dir.path().string().c_str(), CFile::modeRead | CFile::typeText));
     EXPECT_FALSE(file.Open((dir / "missing").c_str(), CFile::modeRead | CFile::typeText));
     EXPECT_FALSE(file.Open("", CFile::modeRead | CFile::typeText));
     EXPECT_FALSE(file.Open((dir / "no/such/folder.log").c_str(), kWriteText));
