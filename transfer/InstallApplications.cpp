@@ -1,6 +1,6 @@
 #include "transfer/InstallApplications.h"
 
-#include "app/InstallLog.h"
+#include "log/InstallLog.h"
 #include "hotsync/INSTAIDE.h"
 #include "platform/FileFind.h"
 #include "transfer/CountFileMatches.h"
