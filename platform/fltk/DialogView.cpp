@@ -4,7 +4,6 @@
 #include "platform/fltk/DisplayText.h"
 #include "platform/fltk/ListBox.h"
 #include "platform/fltk/PlainLabel.h"
-#include "platform/fltk/Quoted.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -12,7 +11,6 @@
 #include <FL/Fl_Text_Display.H>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -74,58 +72,6 @@ void OnWindowEvent(Fl_Widget* /*pWidget*/, void* pData) {
     }
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
         AfxNotify(hDlg, IDCANCEL, BN_CLICKED);
-}
-
-std::string Place(int x, int y, int w, int h) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%d,%d %dx%d", x, y, w, h);
-    return buffer;
-}
-
-std::string Place(const Fl_Widget& widget) {
-    return Place(widget.x(), widget.y(), widget.w(), widget.h());
-}
-
-const char* KindName(AfxWindowKind kind) {
-    switch (kind) {
-    case AfxWindowKind::Dialog:
-        return "Dialog";
-    case AfxWindowKind::Button:
-        return "Button";
-    case AfxWindowKind::Edit:
-        return "Edit";
-    case AfxWindowKind::Static:
-        return "Static";
-    case AfxWindowKind::ListBox:
-        return "ListBox";
-    case AfxWindowKind::Progress:
-        return "Progress";
-    case AfxWindowKind::Other:
-        break;
-    }
-    return "Other";
-}
-
-std::string ShownText(AfxWindow* hCtl, Fl_Widget& widget) {
-    switch (hCtl->kind) {
-    case AfxWindowKind::Edit: {
-        char* text = static_cast<Fl_Text_Display&>(widget).buffer()->text();
-        std::string shown = text;
-        free(text);
-        return shown;
-    }
-    case AfxWindowKind::ListBox:
-        return {};
-    case AfxWindowKind::Progress: {
-        const auto& bar = static_cast<Fl_Progress&>(widget);
-        char buffer[96];
-        std::snprintf(buffer, sizeof buffer, "%g in %g..%g", static_cast<double>(bar.value()),
-                      static_cast<double>(bar.minimum()), static_cast<double>(bar.maximum()));
-        return buffer;
-    }
-    default:
-        return widget.label() != nullptr ? widget.label() : "";
-    }
 }
 
 } // namespace
@@ -297,36 +243,4 @@ void CDialogView::FocusFirstTabStop() {
         if (WidgetOf(child.get())->take_focus())
             return;
     }
-}
-
-std::string CDialogView::Describe() const {
-    std::string out = "window " + Quoted(m_window->label() != nullptr ? m_window->label() : "") +
-                      " " + Place(*m_window) + "\n";
-    for (const auto& child : m_hDlg->children) {
-        Fl_Widget* pWidget = WidgetOf(child.get());
-        if (pWidget == nullptr || !pWidget->visible())
-            continue;
-        out += "  " + std::string(KindName(child->kind)) + " " + std::to_string(child->nID) + " " +
-               Place(*pWidget);
-        if (IsDefaultButton(child.get()))
-            out += " default";
-        if (!pWidget->active_r())
-            out += " greyed";
-        if (Fl::focus() == pWidget)
-            out += " focused";
-        out += " " + Quoted(ShownText(child.get(), *pWidget)) + "\n";
-        if (child->kind != AfxWindowKind::ListBox)
-            continue;
-        const auto& list = static_cast<const CListBox&>(*pWidget);
-        for (int nLine = 1; nLine <= list.size(); ++nLine) {
-            int x = 0;
-            int y = 0;
-            int w = 0;
-            int h = 0;
-            list.RowPlace(nLine, x, y, w, h);
-            out += "    row " + Place(x, y, w, h) + " " + Quoted(list.text(nLine)) +
-                   (list.selected(nLine) != 0 ? " selected\n" : "\n");
-        }
-    }
-    return out;
 }

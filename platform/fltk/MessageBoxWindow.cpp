@@ -3,7 +3,6 @@
 #include "platform/fltk/DialogButton.h"
 #include "platform/fltk/DisplayText.h"
 #include "platform/fltk/PlainLabel.h"
-#include "platform/fltk/Quoted.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -140,14 +139,6 @@ void CMessageBoxWindow::Run() {
         Fl::wait();
     m_window->hide();
     Fl::flush();
-}
-
-std::string CMessageBoxWindow::Describe() const {
-    return std::string("box ") + m_pszIcon + " " +
-           Quoted(m_window->label() != nullptr ? m_window->label() : "") + " " +
-           std::to_string(m_window->x()) + "," + std::to_string(m_window->y()) + " " +
-           std::to_string(m_window->w()) + "x" + std::to_string(m_window->h()) + "\n  text " +
-           Quoted(m_strText) + "\n";
 }
 
 // OK, Enter and Space reach the button; Escape and the close box reach the window. Each

@@ -4,7 +4,7 @@
 
 #include "platform/WindowBackend.h"
 
-// The module's file, beside the program or in its library folder's qelpcopy/.
+// The module's file, in the private library folder ("<libdir>/qelpcopy/").
 inline constexpr char kToolkitModuleName[] = "libqelp_fltk.so";
 // The name the factory below is looked up by.
 inline constexpr char kToolkitFactoryName[] = "QelpCreateToolkitBackend";

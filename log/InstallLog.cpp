@@ -1,4 +1,4 @@
-#include "app/InstallLog.h"
+#include "log/InstallLog.h"
 
 void LogLine(LPCTSTR pszFormat, ...) {
     va_list args;
