@@ -32,12 +32,13 @@ constexpr int kLinkRemovals = 8;
 
 // A file created at a name never writes through a symbolic link there: the link would send
 // the bytes into whatever file it names, in a shared folder one of another user's choice.
-// The link is removed and the file created in its place, exclusively, so that a link planted
-// again meanwhile is never followed either.
+// The open refuses a link (as too many links, or, in a sticky folder, as not permitted); the
+// link is then removed and the file created in its place, exclusively, so that a link
+// planted again meanwhile is never followed either.
 int OpenCreating(const char* pszName, int flags) {
     for (int nRemovals = 0;; ++nRemovals) {
         const int fd = OpenRetrying(pszName, flags | O_NOFOLLOW);
-        if (fd >= 0 || errno != ELOOP || nRemovals == kLinkRemovals)
+        if (fd >= 0 || nRemovals == kLinkRemovals)
             return fd;
         struct stat st {};
         if (::lstat(pszName, &st) != 0 || !S_ISLNK(st.st_mode) ||
