@@ -15,7 +15,7 @@
 // standard input, a line each.
 #include "platform/terminal/TerminalBackend.h"
 
-#include "platform/PlainLines.h"
+#include "platform/ControlBytes.h"
 #include "platform/terminal/StatusLine.h"
 #include "platform/terminal/TerminalIo.h"
 #include "platform/terminal/TerminalText.h"
@@ -88,7 +88,8 @@ std::string ListText(AfxWindow* hList) {
     std::string text;
     for (std::size_t i = 0; i < hList->rows.size(); ++i) {
         const std::string number = std::to_string(i + 1);
-        text += std::string(2 + nDigits - number.size(), ' ') + number + ". " + hList->rows[i];
+        text += std::string(2 + nDigits - number.size(), ' ') + number + ". " +
+                AfxMarkControlBytes(hList->rows[i]);
         if (static_cast<int>(i) == hList->nCurSel)
             text += "  (selected)";
         text += '\n';
@@ -96,19 +97,22 @@ std::string ListText(AfxWindow* hList) {
     return text;
 }
 
-// The caption as a heading, then the texts, the edit boxes and the list.
+// The caption as a heading, then the texts, the edit boxes and the list. Every text keeps
+// its lines and nothing else: none of it can steer the terminal.
 std::string DialogText(AfxWindow* hDlg, AfxWindow* hList) {
     std::string text = "\n";
-    if (!hDlg->text.empty())
-        text += hDlg->text + "\n" + Underline(hDlg->text) + "\n";
+    if (!hDlg->text.empty()) {
+        const std::string caption = AfxMarkControlBytes(hDlg->text);
+        text += caption + "\n" + Underline(caption) + "\n";
+    }
     for (AfxWindow* hControl : VisibleByPosition(hDlg)) {
         switch (hControl->kind) {
         case AfxWindowKind::Static:
             if (hControl->IsEnabled())
-                text += WithLineEnd(AfxPlainLines(hControl->text));
+                text += WithLineEnd(terminal::ShownLines(hControl->text));
             break;
         case AfxWindowKind::Edit:
-            text += WithLineEnd(AfxPlainLines(hControl->text));
+            text += WithLineEnd(terminal::ShownLines(hControl->text));
             break;
         case AfxWindowKind::ListBox:
             if (hControl == hList)
@@ -121,6 +125,11 @@ std::string DialogText(AfxWindow* hDlg, AfxWindow* hList) {
     return text + "\n";
 }
 
+// A button's text as the prompt offers it and an answer names it.
+std::string LabelOf(AfxWindow* hButton) {
+    return AfxMarkControlBytes(terminal::ButtonLabel(hButton->text));
+}
+
 std::string RowRange(int nRows) {
     return nRows == 1 ? "1" : "1-" + std::to_string(nRows);
 }
@@ -130,7 +139,7 @@ std::string PromptText(const Choices& choices) {
     if (choices.Rows() > 0)
         prompt += "[" + RowRange(choices.Rows()) + "] ";
     for (AfxWindow* hButton : choices.buttons)
-        prompt += "[" + terminal::ButtonLabel(hButton->text) + "] ";
+        prompt += "[" + LabelOf(hButton) + "] ";
     return prompt + "> ";
 }
 
@@ -142,7 +151,7 @@ std::string HintText(const Choices& choices) {
     else if (choices.Rows() > 1)
         answers.push_back("a number from 1 to " + std::to_string(choices.Rows()));
     for (AfxWindow* hButton : choices.buttons)
-        answers.push_back(terminal::ButtonLabel(hButton->text));
+        answers.push_back(LabelOf(hButton));
     std::string hint = "Please type ";
     for (std::size_t i = 0; i < answers.size(); ++i) {
         if (i > 0)
@@ -152,7 +161,7 @@ std::string HintText(const Choices& choices) {
     if (answers.empty())
         hint = "Please press Enter";
     else if (choices.bInformOnly)
-        hint += " (Enter alone is " + terminal::ButtonLabel(choices.buttons.front()->text) + ")";
+        hint += " (Enter alone is " + LabelOf(choices.buttons.front()) + ")";
     else
         hint += " (Enter alone cancels)";
     return hint + ".\n";
@@ -247,7 +256,7 @@ public:
             }
             const auto named = std::find_if(
                 choices.buttons.begin(), choices.buttons.end(), [text](AfxWindow* hButton) {
-                    return terminal::AnswerNames(text, terminal::ButtonLabel(hButton->text));
+                    return terminal::AnswerNames(text, LabelOf(hButton));
                 });
             if (named != choices.buttons.end()) {
                 AfxNotify(hDlg, (*named)->nID, BN_CLICKED);
@@ -262,7 +271,8 @@ public:
 
     int MessageBox(const char* text, const char* caption, UINT type) override {
         CPrompt prompt(*this);
-        std::string line = caption != nullptr ? caption : "";
+        // A message box is one line: a line end in its text shows as "?" like any control.
+        std::string line = AfxMarkControlBytes(caption != nullptr ? caption : "");
         switch (type & MB_ICONMASK) {
         case MB_ICONERROR:
             line += ": error: ";
@@ -274,7 +284,7 @@ public:
             line += ": ";
             break;
         }
-        line += AfxPlainLines(text != nullptr ? text : "");
+        line += AfxMarkControlBytes(text != nullptr ? text : "");
         m_line.Write(line + "\nPress Enter to continue");
         if (!m_in.ReadLine())
             m_line.Write("\n");

@@ -27,8 +27,13 @@ bool AnswerNames(std::string_view answer, std::string_view label);
 // std::nullopt for anything else.
 std::optional<int> RowOfAnswer(std::string_view answer, int nRows);
 
-// The columns a text takes: one for each UTF-8 character (a continuation byte takes none).
+// The columns a UTF-8 text takes on a terminal, each character's as wcwidth tells: two for
+// a wide one, none for a combining mark, one for a byte that begins no character.
 std::size_t DisplayWidth(std::string_view text);
+
+// A control's text as the terminal shows it: its lines stay lines (CR LF and LF end one)
+// and its tabs tabs, every other control byte is shown as "?".
+std::string ShownLines(std::string_view text);
 
 // The text cut to nWidth columns by dropping its middle for "...", so that both its start
 // and its end stay, the end (a file's name) with two thirds of the room; a text that fits

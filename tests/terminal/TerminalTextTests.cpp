@@ -104,4 +104,44 @@ TEST(TerminalText, NarrowStatusLineLosesTheBarBeforeTheTexts) {
     EXPECT_EQ(terminal::FitStatusLine(parts, 20), "file.dat    7%");
 }
 
+TEST(TerminalText, DisplayWidthCountsColumnsNotCharacters) {
+    struct Case {
+        const char* text;
+        std::size_t nColumns;
+    };
+    const Case cases[] = {
+        {"abc", 3},
+        {"caf\xc3\xa9", 4},              // a precomposed letter
+        {"cafe\xcc\x81", 4},             // a combining accent takes no column
+        {"\xe6\x97\xa5\xe6\x9c\xac", 4}, // two wide characters
+        {"\xf0\x9f\x98\x80!", 3},        // a wide emoji
+        {"\xe9\xff", 2},                 // bytes that begin no character
+        {"\xe6\x97", 2},                 // a character cut short
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(terminal::DisplayWidth(c.text), c.nColumns) << testing::PrintToString(c.text);
+}
+
+// A wide character is never cut in two, and a cut never makes the text wider than asked.
+TEST(TerminalText, ShortenMiddleCountsWideCharactersAsTwoColumns) {
+    std::string wide;
+    for (int i = 0; i < 20; ++i)
+        wide += "\xe6\x97\xa5";
+    for (std::size_t width = 0; width <= 42; ++width) {
+        const std::string shortened = terminal::ShortenMiddle(wide, width);
+        EXPECT_LE(terminal::DisplayWidth(shortened), width) << width;
+        // The start and the end may each leave one column unused.
+        EXPECT_GE(terminal::DisplayWidth(shortened) + 2, std::min<std::size_t>(width, 40)) << width;
+        EXPECT_EQ(shortened.find_first_not_of("\xe6\x97\xa5."), std::string::npos) << width;
+        EXPECT_EQ((shortened.size() - (width > 4 && width < 40 ? 3 : 0)) % 3, 0u) << width;
+    }
+    EXPECT_EQ(terminal::ShortenMiddle("ab" + wide, 8), "a...\xe6\x97\xa5\xe6\x97\xa5");
+}
+
+TEST(TerminalText, ShownLinesKeepLinesAndTabsAndMarkEveryOtherControl) {
+    EXPECT_EQ(terminal::ShownLines("a\r\nb\tc\n"), "a\nb\tc\n");
+    EXPECT_EQ(terminal::ShownLines("\x1b[2J\rx\x07\x7f\x1a\xff"), "?[2J?x???\xff");
+}
+
 } // namespace
