@@ -46,6 +46,12 @@ bool Exited(int status, int code) {
     return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 class CopyFileTest : public TempDirTest {
 protected:
     // A source with its own mode and a modification time with nanoseconds.
@@ -57,11 +63,14 @@ protected:
         return path;
     }
 
-    static void ExpectCopyOf(const std::string& source, const std::string& copy) {
+    // The copy has the source's content and modification time, and its read, write and
+    // execute bits less the umask.
+    static void ExpectCopyOf(const std::string& source, const std::string& copy,
+                             mode_t mask = CurrentUmask()) {
         const struct stat want = StatOf(source);
         const struct stat got = StatOf(copy);
         EXPECT_TRUE(S_ISREG(got.st_mode)) << copy;
-        EXPECT_EQ(got.st_mode & 07777, want.st_mode & 07777) << copy;
+        EXPECT_EQ(got.st_mode & 07777, want.st_mode & 0777 & ~mask) << copy;
         EXPECT_EQ(got.st_mtim.tv_sec, want.st_mtim.tv_sec) << copy;
         EXPECT_EQ(got.st_mtim.tv_nsec, want.st_mtim.tv_nsec) << copy;
         EXPECT_TRUE(Read(copy) == Read(source)) << copy << " differs from " << source;
@@ -227,36 +236,6 @@ bool SetStingyDefaultAcl(const std::string& folder) {
     return ::setxattr(folder.c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) == 0;
 }
 
-// New files get fewer bits than asked for under a umask or a default ACL; the copy must
-// still end up with the source's.
-TEST_F(CopyFileTest, KeepsTheSourcesBitsWhereTheUmaskOrADefaultAclTakeSomeAway) {
-    const mode_t kModes[] = {0755, 0666, 0640, 0600, 0444};
-    std::filesystem::create_directory(m_dir / "acl");
-    const bool bAcl = SetStingyDefaultAcl(Path("acl"));
-    std::vector<std::string> sources;
-    for (mode_t mode : kModes)
-        sources.push_back(Source("source" + std::to_string(mode), Pattern(100), mode));
-    const int status = RunInChild([&] {
-        bool bAll = true;
-        ::umask(077);
-        for (const std::string& source : sources) {
-            const std::string name = std::filesystem::path(source).filename().string();
-            bAll = CopyFileA(source.c_str(), Path("masked-" + name).c_str(), FALSE) && bAll;
-            bAll = CopyFileA(source.c_str(), Path("acl/" + name).c_str(), FALSE) && bAll;
-        }
-        return bAll;
-    });
-    ASSERT_TRUE(Exited(status, 0)) << "wait status " << status;
-    for (const std::string& source : sources) {
-        const std::string name = std::filesystem::path(source).filename().string();
-        ExpectCopyOf(source, Path("masked-" + name));
-        if (bAcl)
-            ExpectCopyOf(source, Path("acl/" + name));
-    }
-    if (!bAcl)
-        GTEST_SKIP() << "no ACLs on this file system; the umask cases passed";
-}
-
 // Lowered in a child only. The start-up ignores SIGXFSZ for the whole program, as the child
 // does here, so a write past the limit fails like any other.
 TEST_F(CopyFileTest, ASourceOverTheFileSizeLimitFailsWithoutASignal) {
@@ -317,6 +296,82 @@ struct RefusalCase {
 
 const SystemCallRefusal kNoTmpFile = {SYS_openat, EOPNOTSUPP, 2, kTmpFileOnly};
 
+// The bits a file made in the folder with this mode gets from the umask or the folder's
+// default ACL.
+mode_t BitsOfANewFile(const std::string& folder, mode_t mode) {
+    const std::string path = folder + "/reference";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+    struct stat st {};
+    EXPECT_EQ(::fstat(fd, &st), 0) << path;
+    ::close(fd);
+    ::unlink(path.c_str());
+    return st.st_mode & 07777;
+}
+
+// As a copy without kept attributes: the source's read, write and execute bits less the
+// umask, or as the folder's default ACL gives them to a new file; never set-ID or sticky
+// bits, whatever the old target had.
+TEST_F(CopyFileTest, GivesTheSourcesPermissionBitsLessTheUmaskAndNoSetIdBits) {
+    struct Case {
+        mode_t mode;
+        mode_t mask;
+        mode_t want;
+    };
+    const Case kCases[] = {
+        {0755, 022, 0755}, {0777, 077, 0700},  {0666, 022, 0644},
+        {0444, 0, 0444},   {04755, 022, 0755}, {02750, 0, 0750},
+        {06777, 0, 0777},  {01777, 002, 0775}, {07000, 0, 0},
+    };
+    std::filesystem::create_directories(m_dir / "acl");
+    const bool bAcl = SetStingyDefaultAcl(Path("acl"));
+    std::vector<std::string> sources;
+    for (const Case& c : kCases)
+        sources.push_back(Source("source" + std::to_string(sources.size()), Pattern(100), c.mode));
+    const auto Copy = [&](const std::string& folder, std::size_t i) {
+        return Path(folder + "/copy" + std::to_string(i));
+    };
+    for (const char* how : {"unnamed", "named"}) {
+        const std::string folder = how;
+        for (const char* sub : {"old", "new"})
+            std::filesystem::create_directories(m_dir / how / sub);
+        std::filesystem::create_directories(m_dir / "acl" / how);
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            Write(Copy(folder + "/old", i), "older and longer", 04777);
+        std::vector<SystemCallRefusal> refusals;
+        if (how == std::string("named"))
+            refusals.push_back(kNoTmpFile);
+        const int status = RunRefusing(refusals, [&] {
+            bool bAll = true;
+            for (std::size_t i = 0; i < sources.size(); ++i) {
+                ::umask(kCases[i].mask);
+                for (const char* target : {"old", "new"})
+                    bAll = CopyFileA(sources[i].c_str(), Copy(folder + "/" + target, i).c_str(),
+                                     FALSE) &&
+                           bAll;
+                bAll =
+                    CopyFileA(sources[i].c_str(), Copy("acl/" + folder, i).c_str(), FALSE) && bAll;
+            }
+            return bAll;
+        });
+        ASSERT_TRUE(Exited(status, 0)) << how << ": wait status " << status;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            for (const char* target : {"old", "new"}) {
+                const std::string copy = Copy(folder + "/" + target, i);
+                EXPECT_EQ(StatOf(copy).st_mode & 07777, kCases[i].want) << copy;
+                EXPECT_EQ(Read(copy), Pattern(100)) << copy;
+            }
+            if (bAcl) {
+                const std::string copy = Copy("acl/" + folder, i);
+                EXPECT_EQ(StatOf(copy).st_mode & 07777,
+                          BitsOfANewFile(Path("acl"), kCases[i].mode & 0777))
+                    << copy;
+            }
+        }
+    }
+    if (!bAcl)
+        GTEST_SKIP() << "no ACLs on this file system; the umask cases passed";
+}
+
 // Where the file system or the process refuses the quicker way, the copy takes the next
 // one and the result is the same.
 TEST_F(CopyFileTest, CopiesTheSameWhereFasterWaysAreRefused) {
@@ -352,8 +407,6 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
     const RefusalCase kCases[] = {
         {"data", {{SYS_copy_file_range, EIO}}},
         {"data, named", {{SYS_copy_file_range, EIO}, kNoTmpFile}},
-        {"bits", {{SYS_fchmod, EPERM}}},
-        {"bits, named", {{SYS_fchmod, EPERM}, kNoTmpFile}},
         {"time", {{SYS_utimensat, EPERM}}},
         {"rename", {{SYS_rename, EIO}, {SYS_renameat, EIO}, {SYS_renameat2, EIO}}, false},
         {"rename, named",
@@ -363,7 +416,6 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
     Write(Path("old"), "previous");
     for (const RefusalCase& c : kCases) {
         const int status = RunRefusing(c.refusals, [&] {
-            ::umask(077); // so that the bits need setting after the file is made
             return !CopyFileA(source.c_str(), Path("old").c_str(), FALSE) &&
                    CopyFileA(source.c_str(), Path("new").c_str(), FALSE) != c.bNewTargetFails;
         });
@@ -377,9 +429,10 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
     }
 }
 
-// A process killed half-way through a named copy leaves its file; the next named copy into
-// the folder removes it once that process is gone, and leaves every other name alone.
-TEST_F(CopyFileTest, ANamedCopyRemovesCopiesAbandonedByProcessesThatAreGone) {
+// A process killed while a copy had a name leaves that file. The next copy that makes such
+// a name in the folder, a named copy or a replacement, removes the files of that exact name
+// whose process is gone, and leaves every other name alone.
+TEST_F(CopyFileTest, CopiesThatMakeNamesRemoveCopiesAbandonedByProcessesThatAreGone) {
     const pid_t gone = ::fork();
     if (gone == 0)
         ::_exit(0);
@@ -390,27 +443,53 @@ TEST_F(CopyFileTest, ANamedCopyRemovesCopiesAbandonedByProcessesThatAreGone) {
         std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(pid));
         return std::string(hex);
     };
-    const std::string abandoned = ".copy-" + Hex(gone) + "-0.tmp";
+    const std::string own = ".QELPcopy-" + Hex(gone);
+    const std::vector<std::string> abandoned = {own + "-0.tmp", own + "-1f.tmp"};
     const std::vector<std::string> kept = {
-        ".copy-" + Hex(::getpid()) + "-0.tmp", // its process is still there
-        ".copy-0" + Hex(gone) + "-0.tmp",      // not a name the copy makes
-        ".copy-" + Hex(gone) + "-0.tmp.old",   // nor this
-        "copy-" + Hex(gone) + "-0.tmp",
+        ".QELPcopy-" + Hex(::getpid()) + "-0.tmp", // its process is still there
+        ".QELPcopy-0" + Hex(gone) + "-0.tmp",      // names the copy never makes
+        ".QELPcopy-+" + Hex(gone) + "-0.tmp",
+        own + "-00.tmp",
+        own + "-0.tmp.old",
+        own + "-0.TMP",
+        "QELPcopy-" + Hex(gone) + "-0.tmp",
+        ".copy-" + Hex(gone) + "-0.tmp", // another program's
+        own + "-2.tmp",                  // a folder
+        own + "-3.tmp",                  // a link
+        "victim",
     };
+    struct Case {
+        const char* what;
+        std::vector<SystemCallRefusal> refusals;
+        const char* target;
+    };
+    const Case kCases[] = {{"named copy", {kNoTmpFile}, "new"}, {"replacement", {}, "old"}};
     const std::string source = Source("source", Pattern(3000), 0644);
-    Write(Path(abandoned), "half");
-    for (const std::string& name : kept)
-        Write(Path(name), "other");
-    const int status = RunRefusing({kNoTmpFile}, [&] {
-        return CopyFileA(source.c_str(), Path("new").c_str(), FALSE) == TRUE;
-    });
-    EXPECT_TRUE(Exited(status, 0)) << "wait status " << status;
-    ExpectCopyOf(source, Path("new"));
-    std::vector<std::string> want = kept;
-    want.push_back("new");
-    want.push_back("source");
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(List(m_dir.string()), want);
+    for (const Case& c : kCases) {
+        const std::string folder = Path(c.what);
+        std::filesystem::create_directory(folder);
+        for (const std::string& name : abandoned)
+            Write(folder + "/" + name, "half");
+        for (const std::string& name : kept)
+            Write(folder + "/" + name, "other");
+        std::filesystem::remove(folder + "/" + own + "-2.tmp");
+        std::filesystem::create_directory(folder + "/" + own + "-2.tmp");
+        std::filesystem::remove(folder + "/" + own + "-3.tmp");
+        std::filesystem::create_symlink("victim", folder + "/" + own + "-3.tmp");
+        Write(folder + "/old", "previous");
+        const std::string target = folder + "/" + c.target;
+        const int status = RunRefusing(
+            c.refusals, [&] { return CopyFileA(source.c_str(), target.c_str(), FALSE) == TRUE; });
+        EXPECT_TRUE(Exited(status, 0)) << c.what << ": wait status " << status;
+        ExpectCopyOf(source, target);
+        std::vector<std::string> want = kept;
+        want.push_back("old");
+        if (c.target != std::string("old"))
+            want.push_back(c.target);
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(List(folder), want) << c.what;
+        EXPECT_EQ(Read(folder + "/victim"), "other") << c.what;
+    }
 }
 
 unsigned long FreeBlocks(const std::string& path) {
