@@ -236,6 +236,17 @@ bool SetStingyDefaultAcl(const std::string& folder) {
     return ::setxattr(folder.c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) == 0;
 }
 
+// Files under /proc give their size as 0 and hold more; the copy reads to the end.
+TEST_F(CopyFileTest, ASourceThatGivesItsSizeAsZeroIsCopiedToItsEnd) {
+    for (const char* source : {"/proc/version", "/proc/self/environ"}) {
+        ASSERT_EQ(StatOf(source).st_size, 0) << source;
+        const std::string copy = Path("copy");
+        ASSERT_TRUE(CopyFileA(source, copy.c_str(), FALSE)) << source;
+        EXPECT_FALSE(Read(copy).empty()) << source;
+        EXPECT_EQ(Read(copy), Read(source)) << source;
+    }
+}
+
 // Lowered in a child only. The start-up ignores SIGXFSZ for the whole program, as the child
 // does here, so a write past the limit fails like any other.
 TEST_F(CopyFileTest, ASourceOverTheFileSizeLimitFailsWithoutASignal) {
@@ -370,6 +381,102 @@ TEST_F(CopyFileTest, GivesTheSourcesPermissionBitsLessTheUmaskAndNoSetIdBits) {
     }
     if (!bAcl)
         GTEST_SKIP() << "no ACLs on this file system; the umask cases passed";
+}
+
+// A file of this size holding these stretches of data, with holes between them.
+struct SparseFile {
+    off_t size;
+    std::vector<std::pair<off_t, std::string>> data;
+};
+
+void WriteSparse(const std::string& path, const SparseFile& file) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(::ftruncate(fd, file.size), 0);
+    for (const auto& [offset, bytes] : file.data)
+        EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset),
+                  static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+// The stretches the file system says hold data.
+std::vector<std::pair<off_t, off_t>> DataStretches(const std::string& path) {
+    std::vector<std::pair<off_t, off_t>> stretches;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    for (off_t data = 0; (data = ::lseek(fd, data, SEEK_DATA)) >= 0;) {
+        const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        stretches.emplace_back(data, hole);
+        data = hole;
+    }
+    ::close(fd);
+    return stretches;
+}
+
+// Whether the two files hold the same bytes in these stretches.
+bool SameBytes(const std::string& a, const std::string& b,
+               const std::vector<std::pair<off_t, off_t>>& stretches) {
+    const int fdA = ::open(a.c_str(), O_RDONLY);
+    const int fdB = ::open(b.c_str(), O_RDONLY);
+    std::vector<char> chunkA(1 << 20);
+    std::vector<char> chunkB(1 << 20);
+    bool bSame = fdA >= 0 && fdB >= 0;
+    for (const auto& [start, end] : stretches) {
+        for (off_t pos = start; bSame && pos < end;) {
+            const auto want = static_cast<std::size_t>(std::min<off_t>(end - pos, 1 << 20));
+            const ssize_t gotA = ::pread(fdA, chunkA.data(), want, pos);
+            const ssize_t gotB = ::pread(fdB, chunkB.data(), want, pos);
+            bSame = gotA > 0 && gotA == gotB &&
+                    std::equal(chunkA.begin(), chunkA.begin() + gotA, chunkB.begin());
+            pos += gotA;
+        }
+    }
+    ::close(fdA);
+    ::close(fdB);
+    return bSame;
+}
+
+// The copy's data lies where the source's does, and nowhere else, where the file system says
+// where its holes are; where it does not (lseek refused), the copy holds the same bytes.
+TEST_F(CopyFileTest, KeepsHolesWhereTheFileSystemSaysWhereTheyAre) {
+    constexpr off_t kGiB = off_t{1} << 30;
+    struct Case {
+        const char* name;
+        SparseFile file;
+        bool bSeekRefused = false;
+    };
+    const SparseFile many = {(64 << 20) + 100,
+                             {{4096, Pattern(10000, 2)},
+                              {(1 << 20) + 7, Pattern(3 << 20, 3)},
+                              {(40 << 20) + 1, Pattern(5000, 4)},
+                              {64 << 20, Pattern(100, 5)}}};
+    const Case kCases[] = {
+        {"six bytes in 1 GiB", {kGiB, {{0, "abc"}, {kGiB - 3, "xyz"}}}},
+        {"a hole at the end", {64 << 20, {{32 << 20, "abcdef"}}}},
+        {"all holes", {64 << 20, {}}},
+        {"many stretches", many},
+        {"many stretches, lseek refused", many, true},
+    };
+    const SystemCallRefusal kNoSeekingData = {SYS_lseek, EINVAL, 2, SEEK_DATA | SEEK_HOLE};
+    for (const Case& c : kCases) {
+        const std::string source = Path("source");
+        const std::string copy = Path("copy");
+        WriteSparse(source, c.file);
+        std::vector<SystemCallRefusal> refusals;
+        if (c.bSeekRefused)
+            refusals.push_back(kNoSeekingData);
+        const int status = RunRefusing(
+            refusals, [&] { return CopyFileA(source.c_str(), copy.c_str(), FALSE) == TRUE; });
+        ASSERT_TRUE(Exited(status, 0)) << c.name << ": wait status " << status;
+        EXPECT_EQ(StatOf(copy).st_size, c.file.size) << c.name;
+        if (c.bSeekRefused) {
+            EXPECT_TRUE(SameBytes(source, copy, {{0, c.file.size}})) << c.name;
+            continue;
+        }
+        // Outside the stretches of data both files read as zeros.
+        const auto stretches = DataStretches(source);
+        EXPECT_EQ(DataStretches(copy), stretches) << c.name;
+        EXPECT_TRUE(SameBytes(source, copy, stretches)) << c.name;
+    }
 }
 
 // Where the file system or the process refuses the quicker way, the copy takes the next
