@@ -124,9 +124,9 @@ struct SFolderIdentity {
     bool operator==(const SFolderIdentity&) const = default;
 };
 
-bool IdentifyFolder(int fd, SFolderIdentity& identity) {
+bool IdentifyFolder(const char* pszFolder, SFolderIdentity& identity) {
     struct statx sx {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0)
+    if (::statx(AT_FDCWD, pszFolder, 0, STATX_INO | STATX_BTIME, &sx) != 0)
         return false;
     identity.uDevice = (std::uint64_t{sx.stx_dev_major} << 32) | sx.stx_dev_minor;
     identity.uInode = sx.stx_ino;
@@ -136,24 +136,32 @@ bool IdentifyFolder(int fd, SFolderIdentity& identity) {
     return true;
 }
 
+// Whether the folder is one that this process has not cleaned yet; a replacing run asks
+// before every replacement, so it costs one statx.
+bool IsNewFolderToClean(const char* pszFolder) {
+    static std::mutex s_mutex;
+    static SFolderIdentity s_cleaned;
+    SFolderIdentity identity;
+    if (!IdentifyFolder(pszFolder, identity))
+        return false;
+    const std::lock_guard<std::mutex> lock(s_mutex);
+    if (identity == s_cleaned)
+        return false;
+    s_cleaned = identity;
+    return true;
+}
+
 // A process killed while one of its copies had a name leaves that file behind. The first
 // copy of a process that names a file in a folder removes the ones whose process is gone; a
 // process that is still there, or whose number has been taken again, keeps its file. Only
 // regular files of a name that FormatCopyName makes are touched.
 void RemoveAbandonedCopies(const char* pszFolder) {
-    static std::mutex s_mutex;
-    static SFolderIdentity s_cleaned;
+    if (!IsNewFolderToClean(pszFolder))
+        return;
     DIR* dir = ::opendir(pszFolder);
     if (dir == nullptr)
         return;
-    SFolderIdentity identity;
-    bool bClean = IdentifyFolder(::dirfd(dir), identity);
-    if (bClean) {
-        const std::lock_guard<std::mutex> lock(s_mutex);
-        bClean = !(identity == s_cleaned);
-        s_cleaned = identity;
-    }
-    while (const dirent* entry = bClean ? ::readdir(dir) : nullptr) {
+    while (const dirent* entry = ::readdir(dir)) {
         unsigned nProcess = 0;
         if (!ParseCopyName(entry->d_name, nProcess) || nProcess == CopyProcessNumber())
             continue;
