@@ -345,6 +345,9 @@ int OpenSource(const char* path) {
 
 enum class Existing { None, Same, Keep, Replace };
 
+// Whether the last target was there already.
+std::atomic<bool> s_bReplacing{false};
+
 // What the file at the target's name asks for: Same when it is the source itself, Keep when
 // it must stay (a folder, bFailIfExists, or it cannot be examined).
 Existing ExaminePresent(const char* pszTarget, const struct stat& source, bool bFailIfExists) {
@@ -396,6 +399,7 @@ bool PlaceUnnamed(int fd, CTargetPath& target, const char* pszTarget, const stru
     case Existing::Replace:
         break;
     }
+    s_bReplacing.store(true, std::memory_order_relaxed);
     RemoveAbandonedCopies(target.Folder());
     for (;;) {
         const char* temp = target.NextTempName();
@@ -412,12 +416,12 @@ bool PlaceUnnamed(int fd, CTargetPath& target, const char* pszTarget, const stru
     }
 }
 
-// Where the file system has no unnamed files: a named one, renamed over the target when
-// complete. The target is examined first, since such file systems may lack hard links to
-// refuse an existing target with.
+// A named copy, renamed over the target when complete, for a target examined first: where
+// the file system has no unnamed files (and may lack hard links to refuse an existing target
+// with), and for a target known to be there.
 bool CopyThroughNamed(int in, const struct stat& st, CTargetPath& target, const char* pszTarget,
-                      bool bFailIfExists) {
-    switch (ExaminePresent(pszTarget, st, bFailIfExists)) {
+                      Existing existing) {
+    switch (existing) {
     case Existing::Same:
         return true;
     case Existing::Keep:
@@ -461,11 +465,23 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     if (::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return FALSE;
 
+    // A replacing run replaces file after file, so once a target was there the next one is
+    // looked at first. One that is there is replaced by a named copy renamed over it, which
+    // spares the unnamed file its link under a temporary name and the kernel its keeping of
+    // a file without a name; a new target is linked in unnamed.
+    if (s_bReplacing.load(std::memory_order_relaxed)) {
+        const Existing existing = ExaminePresent(lpNewFileName, st, bFailIfExists);
+        if (existing != Existing::None)
+            return CopyThroughNamed(in.Get(), st, target, lpNewFileName, existing) ? TRUE : FALSE;
+        s_bReplacing.store(false, std::memory_order_relaxed);
+    }
     const int fd = OpenPath(target.Folder(), O_TMPFILE | O_WRONLY | O_CLOEXEC, CopyMode(st));
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR)
         return FALSE;
-    if (fd < 0)
-        return CopyThroughNamed(in.Get(), st, target, lpNewFileName, bFailIfExists) ? TRUE : FALSE;
+    if (fd < 0) {
+        const Existing existing = ExaminePresent(lpNewFileName, st, bFailIfExists);
+        return CopyThroughNamed(in.Get(), st, target, lpNewFileName, existing) ? TRUE : FALSE;
+    }
     // An unnamed file that is never linked vanishes with its descriptor: a failure
     // leaves nothing to clean up. The target is examined only once linking shows it is
     // there, which spares a new target the call.

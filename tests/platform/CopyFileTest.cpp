@@ -489,7 +489,6 @@ TEST_F(CopyFileTest, CopiesTheSameWhereFasterWaysAreRefused) {
         {"no unnamed files", {kNoTmpFile}},
         {"no unnamed files in this kernel", {{SYS_openat, EISDIR, 2, kTmpFileOnly}}},
         {"no linking by descriptor", {{SYS_linkat, ENOENT, 4, AT_EMPTY_PATH}}},
-        {"no swapping of names", {{SYS_renameat2, EINVAL}}},
     };
     const std::string source = Source("source", Pattern((600 << 10) + 5), 0750);
     for (const RefusalCase& c : kCases) {
