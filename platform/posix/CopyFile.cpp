@@ -227,9 +227,9 @@ public:
         return true;
     }
 
-    // Reads on until the source says it has ended, past the size its fstat gave: files
-    // under /proc say 0 and hold more, and the kernel's copy trusts the size.
-    bool MoveRest(int in, int out) {
+    // Reads until the source says it has ended, whatever its size said: files under /proc
+    // say 0 and hold more, and the kernel's copy trusts the size.
+    bool MoveToEnd(int in, int out) {
         char probe[512];
         ssize_t got;
         do {
@@ -271,12 +271,15 @@ private:
     Way m_way = Way::Range;
 };
 
-// Copies the source's data to its end, from offset 0 of both files. A file with fewer
-// blocks than its size needs has holes: where the file system says where they are, only
-// the stretches of data are copied and the holes stay holes in the copy. A source that
-// ends early has shrunk, which the check after the copy finds.
+// Copies the source's data to its end, from offset 0 of both files. A file of size 0 is
+// read until it ends; any other is copied to its size, since one that grew or shrank meanwhile
+// fails the check after the copy, which spares every file a read at its end. A file with
+// fewer blocks than its size needs has holes: where the file system says where they are,
+// only the stretches of data are copied and the holes stay holes in the copy.
 bool CopyData(int in, int out, const struct stat& st) {
     CDataMover mover;
+    if (st.st_size == 0)
+        return mover.MoveToEnd(in, out);
     bool bHoles = st.st_blocks * 512 < st.st_size;
     for (off_t pos = 0; pos < st.st_size;) {
         off_t start = pos;
@@ -303,7 +306,7 @@ bool CopyData(int in, int out, const struct stat& st) {
             return true;
         pos = end;
     }
-    return mover.MoveRest(in, out);
+    return true;
 }
 
 bool SameTime(const timespec& a, const timespec& b) {
