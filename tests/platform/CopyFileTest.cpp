@@ -734,7 +734,7 @@ TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
     if (!mounted.Mounted())
         GTEST_SKIP() << "cannot mount the image through a loop device: " << Read(log);
 
-    // Sizes around the old ones, so that longer, shorter and equal files are replaced.
+    // Sizes around the old one, so that shorter and longer files are replaced.
     constexpr int kFiles = 24;
     const auto OldContent = [](int i) { return Pattern(20000, static_cast<unsigned>(i + 1)); };
     const auto NewContent = [](int i) {
@@ -744,7 +744,8 @@ TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
         const char* folder;
         std::vector<SystemCallRefusal> refusals;
     };
-    const Way kWays[] = {{"unnamed", {}}, {"named", {kNoTmpFile}}};
+    // Where the file system has unnamed files, and where it has none.
+    const Way kWays[] = {{"usual", {}}, {"named", {kNoTmpFile}}};
     std::filesystem::create_directory(m_dir / "src");
     for (int i = 0; i < kFiles; ++i)
         Write(Path("src/f" + std::to_string(i)), NewContent(i));
