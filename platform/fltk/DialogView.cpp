@@ -3,6 +3,7 @@
 #include "platform/fltk/DialogButton.h"
 #include "platform/fltk/DisplayText.h"
 #include "platform/fltk/ListBox.h"
+#include "platform/fltk/ModelCalls.h"
 #include "platform/fltk/PlainLabel.h"
 #include "platform/fltk/Quoted.h"
 
@@ -57,7 +58,7 @@ void ShowProgress(Fl_Progress* pBar, AfxWindow* hBar) {
 
 void OnButton(Fl_Widget* /*pWidget*/, void* pData) {
     AfxWindow* hButton = static_cast<AfxWindow*>(pData);
-    AfxNotify(hButton->parent, hButton->nID, BN_CLICKED);
+    ModelCalls().pfnNotify(hButton->parent, hButton->nID, BN_CLICKED);
 }
 
 // Escape and the close box are the window's; the dialog manager turns both into IDCANCEL
@@ -69,11 +70,11 @@ void OnWindowEvent(Fl_Widget* /*pWidget*/, void* pData) {
         return;
     if (Fl::event() == FL_CLOSE) {
         if ((hDlg->dwStyle & WS_SYSMENU) != 0)
-            AfxNotify(hDlg, IDCANCEL, BN_CLICKED);
+            ModelCalls().pfnNotify(hDlg, IDCANCEL, BN_CLICKED);
         return;
     }
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
-        AfxNotify(hDlg, IDCANCEL, BN_CLICKED);
+        ModelCalls().pfnNotify(hDlg, IDCANCEL, BN_CLICKED);
 }
 
 std::string Place(int x, int y, int w, int h) {

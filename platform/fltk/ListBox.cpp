@@ -1,6 +1,7 @@
 #include "platform/fltk/ListBox.h"
 
 #include "platform/fltk/DisplayText.h"
+#include "platform/fltk/ModelCalls.h"
 
 #include <FL/Fl.H>
 
@@ -49,14 +50,14 @@ int CListBox::handle(int event) {
     if (pItem == nullptr)
         return nHandled;
     AfxWindow* hDlg = m_hList->parent;
-    AfxSelectRow(m_hList, lineno(pItem) - 1);
+    ModelCalls().pfnSelectRow(m_hList, lineno(pItem) - 1);
     if ((m_hList->dwStyle & LBS_NOTIFY) != 0)
-        AfxNotify(hDlg, m_hList->nID, LBN_DBLCLK);
+        ModelCalls().pfnNotify(hDlg, m_hList->nID, LBN_DBLCLK);
     return 1;
 }
 
 void CListBox::OnChanged(Fl_Widget* pWidget, void* pData) {
     static_cast<void>(pWidget);
     auto* pList = static_cast<CListBox*>(pData);
-    AfxSelectRow(pList->m_hList, pList->value() - 1);
+    ModelCalls().pfnSelectRow(pList->m_hList, pList->value() - 1);
 }

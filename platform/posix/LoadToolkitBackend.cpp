@@ -1,5 +1,6 @@
 #include "platform/ToolkitBackend.h"
 
+#include "platform/WinApp.h"
 #include "platform/fltk/ToolkitModule.h"
 
 #include <dlfcn.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+constexpr ToolkitCalls kModelCalls = {AfxNotify, AfxSelectRow, AfxGetAppName};
 
 std::string ProgramFolder() {
     char path[PATH_MAX];
@@ -47,7 +50,7 @@ void* OpenModule() {
             continue;
         if (void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL))
             return module;
-        std::fprintf(stderr, "QELPcopy: no windows: %s\n", ::dlerror());
+        std::fprintf(stderr, "%s: no windows: %s\n", AfxGetAppName(), ::dlerror());
     }
     return nullptr;
 }
@@ -66,5 +69,5 @@ std::unique_ptr<CWindowBackend> AfxLoadToolkitBackend() {
     auto factory = reinterpret_cast<ToolkitFactory>(::dlsym(module, kToolkitFactoryName));
     if (factory == nullptr)
         return nullptr;
-    return std::unique_ptr<CWindowBackend>(factory());
+    return std::unique_ptr<CWindowBackend>(factory(&kModelCalls));
 }
