@@ -1,5 +1,7 @@
 #include "platform/fltk/DialogView.h"
 
+#include "platform/PlainLines.h"
+#include "platform/WindowQueries.h"
 #include "platform/fltk/DialogButton.h"
 #include "platform/fltk/DisplayText.h"
 #include "platform/fltk/ListBox.h"
@@ -17,28 +19,14 @@
 
 namespace {
 
-constexpr DWORD kButtonTypeMask = 0xF;
-constexpr DWORD kStaticTypeMask = 0x1F;
-
 Fl_Widget* WidgetOf(AfxWindow* hCtl) {
     return static_cast<Fl_Widget*>(hCtl->pView);
-}
-
-bool IsDefaultButton(AfxWindow* hCtl) {
-    return hCtl->kind == AfxWindowKind::Button &&
-           (hCtl->dwStyle & kButtonTypeMask) == BS_DEFPUSHBUTTON;
-}
-
-// A button always reads "&" as a prefix; SS_NOPREFIX is a static's own style.
-std::string LabelOf(AfxWindow* hCtl) {
-    const bool bPrefix = hCtl->kind == AfxWindowKind::Button || (hCtl->dwStyle & SS_NOPREFIX) == 0;
-    return DisplayText(MnemonicText(hCtl->text, bPrefix));
 }
 
 // One line of a text, clipped at the control's edges: nothing shortens a path.
 Fl_Align StaticAlign(DWORD dwStyle) {
     Fl_Align align = FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
-    align |= (dwStyle & kStaticTypeMask) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
+    align |= (dwStyle & SS_TYPEMASK) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
     if ((dwStyle & SS_CENTERIMAGE) == 0)
         align |= FL_ALIGN_TOP;
     return align;
@@ -153,7 +141,7 @@ void CDialogView::AddControl(AfxWindow* hCtl, const CDialogUnits& units) {
     Fl_Widget* pWidget = nullptr;
     switch (hCtl->kind) {
     case AfxWindowKind::Button: {
-        auto* pButton = new CDialogButton(x, y, w, h, IsDefaultButton(hCtl));
+        auto* pButton = new CDialogButton(x, y, w, h, AfxIsDefaultButton(hCtl));
         pButton->callback(OnButton, hCtl);
         pWidget = pButton;
         break;
@@ -237,13 +225,13 @@ void CDialogView::ApplyText(AfxWindow* hWnd) {
     case AfxWindowKind::Edit:
         static_cast<Fl_Text_Display*>(WidgetOf(hWnd))
             ->buffer()
-            ->text(DisplayText(EditText(hWnd->text)).c_str());
+            ->text(DisplayText(AfxPlainLines(hWnd->text)).c_str());
         break;
     case AfxWindowKind::ListBox:
     case AfxWindowKind::Progress:
         break;
     default:
-        WidgetOf(hWnd)->copy_label(LabelOf(hWnd).c_str());
+        WidgetOf(hWnd)->copy_label(DisplayText(AfxShownText(hWnd)).c_str());
         break;
     }
 }
@@ -309,7 +297,7 @@ std::string CDialogView::Describe() const {
             continue;
         out += "  " + std::string(KindName(child->kind)) + " " + std::to_string(child->nID) + " " +
                Place(*pWidget);
-        if (IsDefaultButton(child.get()))
+        if (AfxIsDefaultButton(child.get()))
             out += " default";
         if (!pWidget->active_r())
             out += " greyed";
