@@ -1,5 +1,6 @@
 #include "platform/fltk/FltkBackend.h"
 
+#include "platform/WindowQueries.h"
 #include "platform/fltk/MessageBoxWindow.h"
 #include "platform/fltk/WindowReport.h"
 
@@ -11,12 +12,6 @@ namespace {
 
 // About 60 repaints a second: enough to follow a run file by file, cheap for 10,000.
 constexpr std::chrono::microseconds kRepaintInterval{16667};
-
-AfxWindow* DialogOf(AfxWindow* hWnd) {
-    while (hWnd->parent != nullptr)
-        hWnd = hWnd->parent;
-    return hWnd;
-}
 
 } // namespace
 
@@ -84,7 +79,7 @@ int CFltkBackend::MessageBox(const char* text, const char* caption, UINT type) {
 }
 
 CDialogView* CFltkBackend::ViewOf(AfxWindow* hWnd) const {
-    return static_cast<CDialogView*>(DialogOf(hWnd)->pView);
+    return static_cast<CDialogView*>(AfxDialogOf(hWnd)->pView);
 }
 
 void CFltkBackend::RepaintThrottled(bool bNow) {

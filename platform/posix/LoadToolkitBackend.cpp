@@ -1,5 +1,6 @@
 #include "platform/ToolkitBackend.h"
 
+#include "platform/WinApp.h"
 #include "platform/fltk/ToolkitModule.h"
 
 #include <dlfcn.h>
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace {
+
+constexpr ToolkitCalls kModelCalls = {AfxNotify, AfxSelectRow, AfxGetAppName};
 
 std::string ProgramFolder() {
     char path[PATH_MAX];
@@ -38,7 +41,7 @@ void* OpenModule() {
         return nullptr;
     if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
         return module;
-    std::fprintf(stderr, "QELPcopy: no windows: %s\n", ::dlerror());
+    std::fprintf(stderr, "%s: no windows: %s\n", AfxGetAppName(), ::dlerror());
     return nullptr;
 }
 
@@ -56,5 +59,5 @@ std::unique_ptr<CWindowBackend> AfxLoadToolkitBackend() {
     auto factory = reinterpret_cast<ToolkitFactory>(::dlsym(module, kToolkitFactoryName));
     if (factory == nullptr)
         return nullptr;
-    return std::unique_ptr<CWindowBackend>(factory());
+    return std::unique_ptr<CWindowBackend>(factory(&kModelCalls));
 }

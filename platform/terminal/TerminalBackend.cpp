@@ -16,6 +16,7 @@
 #include "platform/terminal/TerminalBackend.h"
 
 #include "platform/ControlBytes.h"
+#include "platform/WindowQueries.h"
 #include "platform/terminal/StatusLine.h"
 #include "platform/terminal/TerminalIo.h"
 #include "platform/terminal/TerminalText.h"
@@ -29,10 +30,6 @@
 namespace {
 
 using terminal::StatusPart;
-
-AfxWindow* DialogOf(AfxWindow* hWnd) {
-    return hWnd->kind == AfxWindowKind::Dialog ? hWnd : hWnd->parent;
-}
 
 // The dialog's visible controls as a person reads them: top to bottom, then left to right.
 std::vector<AfxWindow*> VisibleByPosition(AfxWindow* hDlg) {
@@ -51,7 +48,7 @@ std::vector<AfxWindow*> VisibleByPosition(AfxWindow* hDlg) {
 struct Choices {
     std::vector<AfxWindow*> buttons; // visible, enabled push buttons in template order
     AfxWindow* hList = nullptr;      // the first visible list
-    bool bInformOnly = false;        // only IDOK to press and nothing to pick
+    bool bInformOnly = false;        // nothing to choose: IDOK is the only answer
 
     int Rows() const { return hList != nullptr ? static_cast<int>(hList->rows.size()) : 0; }
 };
@@ -66,8 +63,7 @@ Choices ChoicesOf(AfxWindow* hDlg) {
         else if (child->kind == AfxWindowKind::ListBox && choices.hList == nullptr)
             choices.hList = child.get();
     }
-    choices.bInformOnly = choices.hList == nullptr && choices.buttons.size() == 1 &&
-                          choices.buttons.front()->nID == IDOK;
+    choices.bInformOnly = AfxOnlyInforms(hDlg);
     return choices;
 }
 
@@ -109,10 +105,10 @@ std::string DialogText(AfxWindow* hDlg, AfxWindow* hList) {
         switch (hControl->kind) {
         case AfxWindowKind::Static:
             if (hControl->IsEnabled())
-                text += WithLineEnd(terminal::ShownLines(hControl->text));
+                text += WithLineEnd(terminal::ShownLines(AfxShownText(hControl)));
             break;
         case AfxWindowKind::Edit:
-            text += WithLineEnd(terminal::ShownLines(hControl->text));
+            text += WithLineEnd(terminal::ShownLines(AfxShownText(hControl)));
             break;
         case AfxWindowKind::ListBox:
             if (hControl == hList)
@@ -127,7 +123,7 @@ std::string DialogText(AfxWindow* hDlg, AfxWindow* hList) {
 
 // A button's text as the prompt offers it and an answer names it.
 std::string LabelOf(AfxWindow* hButton) {
-    return AfxMarkControlBytes(terminal::ButtonLabel(hButton->text));
+    return AfxMarkControlBytes(AfxShownText(hButton));
 }
 
 std::string RowRange(int nRows) {
@@ -175,7 +171,7 @@ std::vector<StatusPart> StatusPartsOf(AfxWindow* hDlg) {
         case AfxWindowKind::Edit:
             // A greyed text (a watermark) is no part of what the line tells.
             if (hControl->IsEnabled())
-                parts.push_back({false, hControl->text, 0});
+                parts.push_back({false, AfxShownText(hControl), 0});
             break;
         case AfxWindowKind::Progress:
             parts.push_back(
@@ -197,9 +193,7 @@ public:
     void WindowCreated(AfxWindow*) override {}
 
     void WindowChanged(AfxWindow* hWnd, const AfxChange& change) override {
-        AfxWindow* hDlg = DialogOf(hWnd);
-        if (hDlg == nullptr)
-            return;
+        AfxWindow* hDlg = AfxDialogOf(hWnd);
         if (hWnd == hDlg && change.kind == AfxChange::Visibility && !hDlg->bModal) {
             if (hDlg->IsVisible()) {
                 m_hStatus = hDlg;
@@ -272,20 +266,8 @@ public:
     int MessageBox(const char* text, const char* caption, UINT type) override {
         CPrompt prompt(*this);
         // A message box is one line: a line end in its text shows as "?" like any control.
-        std::string line = AfxMarkControlBytes(caption != nullptr ? caption : "");
-        switch (type & MB_ICONMASK) {
-        case MB_ICONERROR:
-            line += ": error: ";
-            break;
-        case MB_ICONWARNING:
-            line += ": warning: ";
-            break;
-        default:
-            line += ": ";
-            break;
-        }
-        line += AfxMarkControlBytes(text != nullptr ? text : "");
-        m_line.Write(line + "\nPress Enter to continue");
+        m_line.Write(AfxMarkControlBytes(AfxMessageBoxLine(text, caption, type)) +
+                     "\nPress Enter to continue");
         if (!m_in.ReadLine())
             m_line.Write("\n");
         return IDOK;

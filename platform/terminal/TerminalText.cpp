@@ -125,21 +125,6 @@ std::vector<std::size_t> ShareColumns(const std::vector<std::size_t>& widths, st
 
 } // namespace
 
-std::string ButtonLabel(std::string_view text) {
-    std::string label;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&') {
-                label += '&';
-                ++i;
-            }
-            continue;
-        }
-        label += text[i];
-    }
-    return label;
-}
-
 std::string_view TrimAnswer(std::string_view answer) {
     constexpr std::string_view kBlanks = " \t\r\n\v\f";
     const std::size_t first = answer.find_first_not_of(kBlanks);

@@ -1,5 +1,5 @@
-// The texts of the terminal form, without any terminal: how a button is named at the prompt,
-// how an answer is read, and how the progress line is fitted into the terminal's width.
+// The texts of the terminal form, without any terminal: how an answer is read, and how the
+// progress line is fitted into the terminal's width.
 // Only the terminal backend and its tests include this header.
 #pragma once
 
@@ -12,10 +12,6 @@
 #include <vector>
 
 namespace terminal {
-
-// A button's text as the prompt offers it: each "&" that marks a mnemonic removed, "&&"
-// kept as one "&".
-std::string ButtonLabel(std::string_view text);
 
 // An answer without the blanks around it (and a CR that a terminal in raw mode leaves).
 std::string_view TrimAnswer(std::string_view answer);

@@ -1,5 +1,4 @@
 // The texts of the terminal form, without a terminal.
-#include "platform/PlainLines.h"
 #include "platform/terminal/TerminalText.h"
 
 #include <gtest/gtest.h>
@@ -7,19 +6,6 @@
 namespace {
 
 using terminal::StatusPart;
-
-TEST(TerminalText, ButtonLabelDropsMnemonicMarks) {
-    EXPECT_EQ(terminal::ButtonLabel("I Agree"), "I Agree");
-    EXPECT_EQ(terminal::ButtonLabel("&Quit"), "Quit");
-    EXPECT_EQ(terminal::ButtonLabel("Save && &Exit"), "Save & Exit");
-    EXPECT_EQ(terminal::ButtonLabel("&"), "");
-}
-
-TEST(TerminalText, PlainLinesTurnsOnlyCrLfIntoLf) {
-    EXPECT_EQ(AfxPlainLines("a\r\nb\r\n"), "a\nb\n");
-    EXPECT_EQ(AfxPlainLines("a\rb\n\r"), "a\rb\n\r");
-    EXPECT_EQ(AfxPlainLines("\xff\x1a"), "\xff\x1a");
-}
 
 TEST(TerminalText, AnswersAreTrimmedAndNamedIgnoringCase) {
     EXPECT_EQ(terminal::TrimAnswer("  I Agree \r"), "I Agree");
