@@ -1,4 +1,4 @@
-// Texts as the backend's test dump writes them.
+// Texts as the test build's report writes them.
 #pragma once
 
 #include <string>

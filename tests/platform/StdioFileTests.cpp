@@ -123,4 +123,16 @@ TEST(StdioFile, FoldersAndMissingFilesDoNotOpen) {
     EXPECT_FALSE(file.ReadString(line));
 }
 
+TEST(StdioFile, EachWrittenTextIsInTheFileAtOnce) {
+    TempDir dir;
+    const std::string path = dir / "out.log";
+    CStdioFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), kWriteText));
+    file.WriteString("UserName: Jane\n");
+    EXPECT_EQ(ReadFile(path), "UserName: Jane\r\n");
+    const std::string longer(200000, 'x');
+    file.WriteString(longer.c_str());
+    EXPECT_EQ(ReadFile(path), "UserName: Jane\r\n" + longer);
+}
+
 } // namespace
