@@ -1,8 +1,8 @@
 // The program killed half-way through copying a large file over an older one: the target is
 // the old file or the new one, whole, nothing half-written is left under a name of its own,
 // and the next run copies the file and leaves the folder holding just the target.
-#include "tests/e2e/InstallRunFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/InstallRun.h"
 
 #include <csignal>
 #include <cstdint>

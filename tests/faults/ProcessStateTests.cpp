@@ -1,7 +1,7 @@
 // What the program is handed by whoever starts it: standard descriptors left closed, output
 // into pipes nobody reads any more, a limit on the size of the files it writes. The run still
 // ends with its exit code, and the log holds the log and nothing else.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -16,7 +16,6 @@ protected:
     // A run that writes to both standard streams: the notes to standard output and the
     // failed restart's warning to standard error.
     void SetUp() override {
-        InstallRun::SetUp();
         WriteFile(work / "notes.txt", "Thank you\n");
         Faults("HSAPI.dll 109 3\n");
     }
@@ -26,7 +25,7 @@ protected:
     }
 
     std::string WholeLog() const {
-        return LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
+        return LogOf({"UserName: Jane", "UserPath: " + Destination(),
                       "Could not restart the HotSync Manager, error code 3",
                       "ReadmeFile: notes.txt", "QELPcopy: Done"});
     }
@@ -90,10 +89,10 @@ TEST_F(ProcessState, AFileSizeLimitCutsTheLogShortAndNothingElse) {
     const ProgramResult r = RunProgram(run);
     EXPECT_EQ(r.exitStatus, 100) << r.err;
 
-    std::vector<std::string> lines = {"UserName: Jane", "UserPath: " + JaneDestination(),
+    std::vector<std::string> lines = {"UserName: Jane", "UserPath: " + Destination(),
                                       "DataSource: " + pattern,
-                                      "DataDestination: " + JaneDestination()};
-    for (const auto& entry : fs::directory_iterator(dir.path() / "data"))
+                                      "DataDestination: " + Destination()};
+    for (const auto& entry : fs::directory_iterator(work / "data"))
         lines.push_back("DataFile: " + entry.path().filename().string());
     lines.push_back("QELPcopy: Done");
     EXPECT_EQ(Log(), LogOf(lines).substr(0, kLimit));

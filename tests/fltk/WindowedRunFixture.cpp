@@ -49,7 +49,6 @@ void WindowedRun::TearDownTestSuite() {
 void WindowedRun::SetUp() {
     if (!s_display)
         GTEST_SKIP() << "no display for windowed runs: " << s_why;
-    InstallRun::SetUp();
 }
 
 void WindowedRun::TearDown() {
@@ -60,14 +59,14 @@ void WindowedRun::TearDown() {
 void WindowedRun::Start(std::vector<std::string> args,
                         std::map<std::string, std::string> environment) {
     std::filesystem::remove(dump);
-    std::vector<std::string> bounded = {"-k", "5", "60", QELPCOPY_PATH};
-    bounded.insert(bounded.end(), args.begin(), args.end());
-    environment.emplace("HOTSYNC_ROOT", root.string());
+    ProgramRun run = Program(std::move(args));
+    run.args.insert(run.args.begin(), {"-k", "5", "60", run.program});
+    run.program = "/usr/bin/timeout";
     environment.emplace("DISPLAY", DisplayName());
     environment.emplace("QELP_FLTK_DUMP", dump.string());
     environment.emplace("LSAN_OPTIONS",
                         "suppressions=" QELP_TOOLKIT_SUPPRESSIONS ":print_suppressions=0");
-    ProgramRun run{"/usr/bin/timeout", bounded, work.string(), environment};
+    run.environment.merge(environment);
     m_run = std::async(std::launch::async, [run] { return RunProgram(run); });
 }
 

@@ -48,7 +48,7 @@ TEST_F(WindowedRun, AgreementIsAnsweredWithKeysAndClicks) {
             Keys(window, answer.keys);
         const ProgramResult r = Finish();
         EXPECT_EQ(r.exitStatus, 0) << r.err;
-        EXPECT_EQ(Log(), LogOf(answer.bAccepted ? AcceptedLog(JaneDestination()) : kRejectedLog));
+        EXPECT_EQ(Log(), LogOf(answer.bAccepted ? AcceptedLog(Destination()) : kRejectedLog));
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(WindowedRun, NotesComeOnlyAfterTheProgressWindowIsGone) {
     Keys(window, {"Return"});
     const ProgramResult r = Finish();
     EXPECT_EQ(r.exitStatus, 1) << r.err;
-    const std::string destination = JaneDestination();
+    const std::string destination = Destination();
     EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + destination, "DataSource: data/*.dat",
                             "DataDestination: " + destination, "DataFile: a.dat",
                             "ReadmeFile: readme.txt", "QELPcopy: Done"}));
@@ -117,8 +117,8 @@ protected:
         WindowedRun::SetUp();
         if (IsSkipped())
             return;
-        WriteFile(root / "users", "3\tZ\tzoe\n1\tA\tAdam\n2\tB\tbob\n4\tT\tTab\there\n"
-                                  "5\tC\t@cat\n6\tJ\tTom & Jerry@Home\n");
+        Users("3\tZ\tzoe\n1\tA\tAdam\n2\tB\tbob\n4\tT\tTab\there\n"
+              "5\tC\t@cat\n6\tJ\tTom & Jerry@Home\n");
         for (const char* folder : {"Z", "A", "B", "T", "C", "J"})
             std::filesystem::create_directories(root / folder);
     }
@@ -223,7 +223,7 @@ TEST_F(PickerRun, EndsWithoutAUserByCancelCloseBoxEscapeOrOKOnNothing) {
 // The run stops with its warning while the progress window is still up (every file is
 // refused), so the window can be read back as the last file left it.
 TEST_F(WindowedRun, ProgressWindowShowsAmpersandsAsPrefixesAndAtSignsAsThemselves) {
-    WriteFile(root / "users", "7\tT&&J@1\tTom & Jerry@Home\n");
+    Users("7\tT&&J@1\tTom & Jerry@Home\n");
     std::filesystem::create_directories(root / "T&&J@1");
     WriteFile(work / "apps" / "x&&y@z.app", "app");
     Faults("INSTAIDE.dll 103 -1\n");

@@ -51,9 +51,9 @@ TEST_F(TerminalRun, AcceptedAgreementCompletesTheRunAndItsLog) {
     const std::vector<std::string> dataFiles = InFinderOrder("D", ".dat");
     ASSERT_EQ(dataFiles.size(), 2u);
     EXPECT_EQ(Log(), LogOf({"LicenseFile: L", "License: Accepted", "UserName: Jane",
-                            "UserPath: " + Destination("JaneS"), "DataSource: D/*.dat",
-                            "DataDestination: " + Destination("JaneS"), "DataFile: " + dataFiles[0],
-                            "DataFile: " + dataFiles[1], "ApplicationSource: A/*.app",
+                            "UserPath: " + Destination(), "DataSource: " + data,
+                            "DataDestination: " + Destination(), "DataFile: " + dataFiles[0],
+                            "DataFile: " + dataFiles[1], "ApplicationSource: " + apps,
                             "ApplicationFile: clock.app", "HotSyncManager: Restarted",
                             "ReadmeFile: R", "QELPcopy: Done"}));
     EXPECT_EQ(run->Out(), "") << "standard output stays the program's";
@@ -110,7 +110,7 @@ TEST_F(TerminalRun, UnknownAnswerAsksAgainAndLetterCaseIsIgnored) {
     run->Type(std::string("  i AGREE ") + kEnter);
     EXPECT_EQ(run->Finish(), 0) << run->Screen();
     EXPECT_EQ(Log(), LogOf({"LicenseFile: L", "License: Accepted", "UserName: Jane",
-                            "UserPath: " + Destination("JaneS"), "QELPcopy: Done"}));
+                            "UserPath: " + Destination(), "QELPcopy: Done"}));
 }
 
 TEST_F(TerminalRun, TextIsShownAsItsBytesAndWhole) {
@@ -133,7 +133,7 @@ TEST_F(TerminalRun, AnswerTypedAheadOfThePromptIsKept) {
     auto run = Start({"-licensepath", "L", "-username", "Jane"}, options);
     EXPECT_EQ(run->Finish(), 0) << run->Screen();
     EXPECT_EQ(Log(), LogOf({"LicenseFile: L", "License: Accepted", "UserName: Jane",
-                            "UserPath: " + Destination("JaneS"), "QELPcopy: Done"}));
+                            "UserPath: " + Destination(), "QELPcopy: Done"}));
 }
 
 // ---- The user list
@@ -158,9 +158,9 @@ TEST_F(TerminalRun, PickingAUserByNumberInstallsForThatUser) {
     run->Type(std::string("2") + kEnter);
     EXPECT_EQ(run->Finish(), 1) << run->Screen();
     EXPECT_EQ(Log(), LogOf({"UserName: John Smith", "UserPath: " + Destination("JohnS"),
-                            "DataSource: D/*.dat", "DataDestination: " + Destination("JohnS"),
+                            "DataSource: " + data, "DataDestination: " + Destination("JohnS"),
                             "DataFile: f.dat", "QELPcopy: Done"}));
-    EXPECT_EQ(ReadFile(root / "JohnS" / "QELP" / "f.dat"), "f.dat");
+    EXPECT_EQ(ReadFile(root / "JohnS" / "QELP" / "f.dat"), "content of f.dat");
 }
 
 TEST_F(TerminalRun, OkWithoutANumberPicksNoUser) {
@@ -233,8 +233,8 @@ TEST_F(TerminalRun, NotesFinishOnEnterOnEndOfInputOrOnFinish) {
         ASSERT_TRUE(run->WaitFor(kNotesPrompt)) << run->Screen();
         run->Type(keys);
         EXPECT_EQ(run->Finish(), 0) << run->Screen();
-        EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination("JaneS"),
-                                "ReadmeFile: R", "QELPcopy: Done"}));
+        EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(), "ReadmeFile: R",
+                                "QELPcopy: Done"}));
         EXPECT_EQ(run->Out(), "") << "the notes are shown on the terminal, not written out";
     }
 }
@@ -265,7 +265,7 @@ TEST_F(TerminalRun, ProgressLineShowsStatusAndPercentageAndIsErasedAtTheEnd) {
     const std::string last = bars.back();
     EXPECT_NE(last.find("Installing user Jane applications"), std::string::npos) << last;
     EXPECT_NE(last.find("[####################] 100%"), std::string::npos) << last;
-    EXPECT_EQ(last.find("A/" + InFinderOrder("A", ".app").back()), 0u)
+    EXPECT_EQ(last.find((work / "A" / InFinderOrder("A", ".app").back()).string()), 0u)
         << "the file line first: " << last;
     const std::string& screen = run->Screen();
     ASSERT_GE(screen.size(), 4u);
