@@ -2,13 +2,7 @@
 // window manager's close box; what they show is read back from the backend's test dump.
 #include "tests/fltk/WindowedRunFixture.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
-
-// How long a window is watched for not doing something.
-constexpr auto kSettle = std::chrono::milliseconds(400);
 
 std::vector<std::string> AcceptedLog(const std::string& destination) {
     return {"LicenseFile: license.txt", "License: Accepted", "UserName: Jane",
@@ -76,13 +70,14 @@ TEST_F(WindowedRun, AgreementShowsTheFileCentredAndIgnoresItsCloseBox) {
     EXPECT_EQ(x, (VirtualDisplay::kWidth - w) / 2) << line;
     EXPECT_EQ(y, (VirtualDisplay::kHeight - h) / 2) << line;
 
+    // The close request is ahead of the move in the window manager's queue, so it reached
+    // the program before the key that accepts the agreement: honoured, it would have refused.
     CloseBox(window);
-    std::this_thread::sleep_for(kSettle);
-    EXPECT_TRUE(IsVisible("Terms of Agreement")) << "the agreement has no close box to answer";
-    Keys(window, {"Escape"});
+    Xdo({"windowmove", "--sync", window, "0", "0"});
+    Keys(window, {"Return"});
     const ProgramResult r = Finish();
     EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(Log(), LogOf(kRejectedLog));
+    EXPECT_EQ(Log(), LogOf(AcceptedLog(Destination()))) << "the agreement has no close box";
 }
 
 TEST_F(WindowedRun, NotesComeOnlyAfterTheProgressWindowIsGone) {
@@ -145,17 +140,16 @@ TEST_F(PickerRun, ShowsTheModelsRowsAndTakesADoubleClickOnARow) {
 
     const ControlBox list = ControlPlace(block, "ListBox 1000");
     ASSERT_GT(list.h, 0) << block;
+    // A double click on empty space that did anything would end the list with no one
+    // chosen before the double click on bob that follows it.
     ClickAt(window, list.x + list.w / 2, list.y + list.h - 6, 2);
-    std::this_thread::sleep_for(kSettle);
-    EXPECT_TRUE(IsVisible("HotSync User List")) << "a double click on empty space does nothing";
-
     const ControlBox bob = RowPlace(block, "bob");
     ASSERT_GT(bob.h, 0) << block;
     ClickAt(window, bob.x + bob.w / 2, bob.y + bob.h / 2, 2);
     const ProgramResult r = Finish();
     EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(Log(), LogOf({"UserName: bob", "UserPath: " + (root / "B" / "QELP").string() + "/",
-                            "QELPcopy: Done"}));
+    EXPECT_EQ(Log(), LogOf({"UserName: bob", "UserPath: " + Destination("B"), "QELPcopy: Done"}))
+        << "a double click on empty space does nothing";
 }
 
 // The default button takes Enter while it is shown, even with the focus on Cancel: from OK,
