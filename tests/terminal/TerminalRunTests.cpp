@@ -205,7 +205,7 @@ TEST_F(TerminalRun, MessageBoxWaitsForEnter) {
                              "Nobody, error code -1\r\n" +
                              kPressEnter))
         << run->Screen();
-    EXPECT_TRUE(run->StillRunningAfter(300ms)) << "it waits for Enter";
+    EXPECT_TRUE(run->WaitsForInput()) << "it waits for Enter";
     run->Type(kEnter);
     EXPECT_EQ(run->Finish(), 255);
     EXPECT_EQ(Log(), LogOf({"UserName: Nobody",
@@ -308,6 +308,8 @@ TEST_F(TerminalRun, ProgressLineTakesEightyColumnsWhenTheTerminalDoesNotSay) {
     EXPECT_EQ(terminal::DisplayWidth(bars.back()), 79u) << "a long line fills it: " << bars.back();
 }
 
+// On a clock that all but stands still, no redraw is ever due after the first: of 800
+// changes only the first state is drawn, at once, and the last, as the line goes.
 TEST_F(TerminalRun, ProgressLineIsRedrawnAtMostAboutThirtyTimesASecond) {
     std::vector<std::string> names;
     for (int i = 0; i < 400; ++i)
@@ -315,16 +317,14 @@ TEST_F(TerminalRun, ProgressLineIsRedrawnAtMostAboutThirtyTimesASecond) {
     const std::string data = Files("D", names, ".dat");
     PtyOptions options;
     options.nColumns = 200;
-    const auto started = std::chrono::steady_clock::now();
+    options.environment["LD_PRELOAD"] = SLOW_CLOCK_SHIM_PATH;
+    // A sanitizer runtime wants to be loaded first; here the shim must be.
+    options.environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
     auto run = Start({"-username", "Jane", "-progress", "-datapath", data}, options);
     EXPECT_EQ(run->Finish(), 254) << "400 files count as 254";
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - started);
-    const std::size_t nDrawings = BarDrawings(run->Screen()).size();
-    // 800 changes; one drawing per 33 ms, the first at once and the last when it goes.
-    EXPECT_LE(nDrawings, static_cast<std::size_t>(elapsed.count() / 33 + 3))
-        << nDrawings << " drawings in " << elapsed.count() << " ms";
-    EXPECT_GE(nDrawings, 2u);
+    const std::vector<std::string> bars = BarDrawings(run->Screen());
+    ASSERT_EQ(bars.size(), 2u) << run->Screen();
+    EXPECT_NE(bars.back().find("100%"), std::string::npos) << bars.back();
 }
 
 TEST_F(TerminalRun, MessageBoxGoesBelowTheProgressLine) {
@@ -361,7 +361,7 @@ TEST_F(TerminalRun, WhatWasTypedWhileTheProgressLineWasUpAnswersNothing) {
                              "user Jane\r\n" +
                              kPressEnter))
         << run->Screen();
-    EXPECT_TRUE(run->StillRunningAfter(300ms)) << "the Enter typed before was discarded";
+    EXPECT_TRUE(run->WaitsForInput()) << "the Enter typed before was discarded";
     run->Type(kEnter);
     EXPECT_EQ(run->Finish(), 0) << run->Screen();
     ExpectTerminalAsFound(*run);
