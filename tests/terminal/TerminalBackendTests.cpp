@@ -17,8 +17,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr UINT kStatusID = 200;
 constexpr int kStatusText = 201;
 constexpr int kStatusBar = 202;

@@ -4,11 +4,7 @@
 
 #include "platform/terminal/TerminalText.h"
 
-#include <chrono>
-
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr char kEnter[] = "\r";
 constexpr char kEndOfInput[] = "\x04";
