@@ -88,6 +88,18 @@ std::string ReadDisplayNumber(int fd) {
     return {};
 }
 
+constexpr char kProbeTitle[] = "qelp-display-probe";
+
+// Whether the probe window is mapped: with a window manager running, only it maps windows.
+bool ProbeShown(const std::string& display) {
+    const ProgramResult r =
+        RunProgram({"/usr/bin/timeout",
+                    {"10", "xdotool", "search", "--onlyvisible", "--name", kProbeTitle},
+                    {},
+                    {{"DISPLAY", display}}});
+    return r.exitStatus == 0 && !r.out.empty();
+}
+
 bool WindowManagerRuns(const std::string& display) {
     const ProgramResult r = RunProgram({"/usr/bin/env",
                                         {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"},
@@ -113,7 +125,7 @@ bool IsInstalled(const std::string& program) {
 }
 
 std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
-    for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop", "wmctrl"}) {
+    for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop", "wmctrl", "xmessage"}) {
         if (!IsInstalled(program)) {
             why = std::string(program) + " is not installed (scripts/install-deps installs it)";
             return nullptr;
@@ -146,6 +158,20 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // The window manager announces itself before it has finished starting, and a window
+    // mapped meanwhile can be left unmanaged, never to show: it is ready once it has shown
+    // a window of its own.
+    pid_t probe = Spawn({"xmessage", "-title", kProbeTitle, "ready"}, display->m_name);
+    const auto shownBy = std::chrono::steady_clock::now() + kStartWait;
+    while (!ProbeShown(display->m_name)) {
+        if (probe <= 0 || std::chrono::steady_clock::now() >= shownBy) {
+            Stop(probe);
+            why = "openbox shows no window on " + display->m_name;
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Stop(probe);
     return display;
 }
 

@@ -66,7 +66,8 @@ void WindowedRun::Start(std::vector<std::string> args,
     environment.emplace("QELP_FLTK_DUMP", dump.string());
     environment.emplace("LSAN_OPTIONS",
                         "suppressions=" QELP_TOOLKIT_SUPPRESSIONS ":print_suppressions=0");
-    run.environment.merge(environment);
+    for (auto& [name, value] : environment)
+        run.environment[name] = std::move(value);
     m_run = std::async(std::launch::async, [run] { return RunProgram(run); });
 }
 

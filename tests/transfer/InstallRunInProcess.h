@@ -16,8 +16,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs the program in this process with these arguments; the exit status. Each argument list
-    // must leave no keyword waiting for a value: the parser's state outlives one run.
+    // Runs the program in this process with these arguments; the exit status. Each argument
+    // list must leave no keyword waiting for a value: the parser's state outlives one run.
     int Run(std::vector<std::string> args);
 
     // Every write into the progress window, in order, one line each: "1002 text: ...",
