@@ -18,7 +18,7 @@ extern char** environ;
 
 namespace {
 
-constexpr auto kStartWait = std::chrono::seconds(15);
+constexpr auto kStartWait = std::chrono::seconds(60);
 
 // Starts the program with standard input and output on /dev/null and closeFd closed;
 // -1 when it cannot be started.
