@@ -2,6 +2,7 @@
 
 #include "tests/support/RunProgram.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -19,6 +20,8 @@ extern char** environ;
 namespace {
 
 constexpr auto kStartWait = std::chrono::seconds(60);
+// How long a probe window may take to show before another replaces it.
+constexpr auto kProbePatience = std::chrono::seconds(3);
 
 // Starts the program with standard input and output on /dev/null and closeFd closed;
 // -1 when it cannot be started.
@@ -160,18 +163,21 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
     }
     // The window manager announces itself before it has finished starting, and a window
     // mapped meanwhile can be left unmanaged, never to show: it is ready once it has shown
-    // a window of its own.
-    pid_t probe = Spawn({"xmessage", "-title", kProbeTitle, "ready"}, display->m_name);
+    // a window of its own. A probe it left unmanaged is replaced by a fresh one.
     const auto shownBy = std::chrono::steady_clock::now() + kStartWait;
-    while (!ProbeShown(display->m_name)) {
-        if (probe <= 0 || std::chrono::steady_clock::now() >= shownBy) {
-            Stop(probe);
-            why = "openbox shows no window on " + display->m_name;
-            return nullptr;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bool bShown = false;
+    while (!bShown && std::chrono::steady_clock::now() < shownBy) {
+        pid_t probe = Spawn({"xmessage", "-title", kProbeTitle, "ready"}, display->m_name);
+        const auto replaceAt = std::min(shownBy, std::chrono::steady_clock::now() + kProbePatience);
+        while (!(bShown = ProbeShown(display->m_name)) &&
+               std::chrono::steady_clock::now() < replaceAt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Stop(probe);
     }
-    Stop(probe);
+    if (!bShown) {
+        why = "openbox shows no window on " + display->m_name;
+        return nullptr;
+    }
     return display;
 }
 
