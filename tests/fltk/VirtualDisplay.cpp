@@ -127,12 +127,18 @@ bool IsInstalled(const std::string& program) {
     return false;
 }
 
-std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
+std::string VirtualDisplay::MissingProgram() {
     for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop", "wmctrl", "xmessage"}) {
-        if (!IsInstalled(program)) {
-            why = std::string(program) + " is not installed (scripts/install-deps installs it)";
-            return nullptr;
-        }
+        if (!IsInstalled(program))
+            return program;
+    }
+    return {};
+}
+
+std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
+    if (const std::string missing = MissingProgram(); !missing.empty()) {
+        why = missing + " is not installed (scripts/install-deps installs it)";
+        return nullptr;
     }
     int fds[2];
     if (::pipe(fds) != 0) {

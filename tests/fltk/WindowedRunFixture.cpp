@@ -47,8 +47,12 @@ void WindowedRun::TearDownTestSuite() {
 }
 
 void WindowedRun::SetUp() {
-    if (!s_display)
+    // Only a missing program is a reason to skip: a display that does not come up with
+    // everything installed is a failure.
+    if (!s_display && !VirtualDisplay::MissingProgram().empty())
         GTEST_SKIP() << "no display for windowed runs: " << s_why;
+    if (!s_display)
+        FAIL() << "no display for windowed runs: " << s_why;
 }
 
 void WindowedRun::TearDown() {

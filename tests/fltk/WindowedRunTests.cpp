@@ -110,7 +110,7 @@ class PickerRun : public WindowedRun {
 protected:
     void SetUp() override {
         WindowedRun::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         Users("3\tZ\tzoe\n1\tA\tAdam\n2\tB\tbob\n4\tT\tTab\there\n"
               "5\tC\t@cat\n6\tJ\tTom & Jerry@Home\n");
