@@ -161,6 +161,12 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
     display->m_windowManager = Spawn({"openbox"}, display->m_name);
     const auto deadline = std::chrono::steady_clock::now() + kStartWait;
     while (!WindowManagerRuns(display->m_name)) {
+        if (display->m_windowManager > 0 &&
+            ::waitpid(display->m_windowManager, nullptr, WNOHANG) == display->m_windowManager) {
+            display->m_windowManager = -1;
+            why = "openbox ended before it took over " + display->m_name;
+            return nullptr;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             why = "openbox did not take over " + display->m_name;
             return nullptr;
