@@ -140,6 +140,18 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
         why = missing + " is not installed (scripts/install-deps installs it)";
         return nullptr;
     }
+    // On a loaded machine openbox now and then ends as it starts; a display of its own with
+    // a fresh server is tried then, a few times at most.
+    for (int nTry = 1;; ++nTry) {
+        bool bWindowManagerEnded = false;
+        std::unique_ptr<VirtualDisplay> display = StartOnce(why, bWindowManagerEnded);
+        if (display || !bWindowManagerEnded || nTry == 3)
+            return display;
+    }
+}
+
+std::unique_ptr<VirtualDisplay> VirtualDisplay::StartOnce(std::string& why,
+                                                          bool& bWindowManagerEnded) {
     int fds[2];
     if (::pipe(fds) != 0) {
         why = "no pipe for Xvfb";
@@ -164,6 +176,7 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
         if (display->m_windowManager > 0 &&
             ::waitpid(display->m_windowManager, nullptr, WNOHANG) == display->m_windowManager) {
             display->m_windowManager = -1;
+            bWindowManagerEnded = true;
             why = "openbox ended before it took over " + display->m_name;
             return nullptr;
         }

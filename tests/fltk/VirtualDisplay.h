@@ -26,6 +26,8 @@ public:
 
 private:
     VirtualDisplay() = default;
+    // One try of Start; bWindowManagerEnded tells that openbox ended before it took over.
+    static std::unique_ptr<VirtualDisplay> StartOnce(std::string& why, bool& bWindowManagerEnded);
 
     std::string m_name;
     pid_t m_server = -1;
