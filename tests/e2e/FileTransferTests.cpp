@@ -1,6 +1,6 @@
 // Data files copied and application files queued, through the real program: the count as
 // exit code, the log, the stand-in's record of calls and the files afterwards.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 #include "tests/support/TmpfsMount.h"
 
 #include <optional>
@@ -35,9 +35,9 @@ TEST_F(FileTransfer, ExitCodeCountsFilesCopiedAndQueued) {
     const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 12u) << Log();
     EXPECT_EQ(lines[0], "UserName: Jane");
-    EXPECT_EQ(lines[1], "UserPath: " + JaneDestination());
+    EXPECT_EQ(lines[1], "UserPath: " + Destination());
     EXPECT_EQ(lines[2], "DataSource: " + data);
-    EXPECT_EQ(lines[3], "DataDestination: " + JaneDestination());
+    EXPECT_EQ(lines[3], "DataDestination: " + Destination());
     EXPECT_EQ(lines[4].substr(0, 10), "DataFile: ");
     EXPECT_EQ(lines[5].substr(0, 10), "DataFile: ");
     EXPECT_EQ(lines[6], "ApplicationSource: " + apps);
@@ -66,7 +66,7 @@ TEST_F(FileTransfer, InstallAideAnswers) {
         std::string calls; // the install aide's calls for tool.app
     };
     const std::string apps = Files("apps", {"tool.app"}, ".app");
-    const std::string tool = (dir.path() / "apps" / "tool.app").string();
+    const std::string tool = (work / "apps" / "tool.app").string();
     const Case cases[] = {
         {"-512, then 0 once the folder exists", "", 1,
          "INSTAIDE.dll 103 -512\tJane\t" + tool + "\nINSTAIDE.dll 106 0\tJane\t" + tool +
@@ -107,8 +107,8 @@ TEST_F(FileTransfer, SubFoldersAreNeitherCountedNorEntered) {
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(Log(),
-              LogOf({"UserName: Jane", "UserPath: " + JaneDestination(), "DataSource: " + pattern,
-                     "DataDestination: " + JaneDestination(), "QELPcopy: Done"}));
+              LogOf({"UserName: Jane", "UserPath: " + Destination(), "DataSource: " + pattern,
+                     "DataDestination: " + Destination(), "QELPcopy: Done"}));
     EXPECT_TRUE(fs::is_empty(root / "JaneS" / "QELP"));
 }
 
@@ -118,8 +118,8 @@ TEST_F(FileTransfer, NothingFoundIsAWarningOnlyWithProgress) {
         Run({"-username", "Jane", "-datapath", pattern, "-progress", "-restarthotsync"});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.err, "QELPcopy: warning: There were no files found to be copied for user Jane\n");
-    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
-                            "DataSource: " + pattern, "DataDestination: " + JaneDestination(),
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(),
+                            "DataSource: " + pattern, "DataDestination: " + Destination(),
                             "Error: There were no files found to be copied for user Jane",
                             "QELPcopy aborted"}));
     EXPECT_FALSE(fs::exists(root / "restarts")) << "no restart after the warning";
@@ -134,7 +134,7 @@ TEST_F(FileTransfer, NothingFoundIsAWarningOnlyWithProgress) {
 TEST_F(FileTransfer, ExistingTargetIsReplacedAndHiddenOrReadOnlySourcesCopied) {
     WriteFile(root / "JaneS" / "QELP" / "same.dat", "old and longer content");
     const std::string pattern = Files("data", {"same.dat", ".hidden.dat", "locked.dat"});
-    ::chmod((dir.path() / "data" / "locked.dat").c_str(), 0444);
+    ::chmod((work / "data" / "locked.dat").c_str(), 0444);
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 3) << Log();
     EXPECT_EQ(ReadFile(root / "JaneS" / "QELP" / "same.dat"), "content of same.dat");
@@ -146,8 +146,8 @@ TEST_F(FileTransfer, ExistingTargetIsReplacedAndHiddenOrReadOnlySourcesCopied) {
 
 TEST_F(FileTransfer, FilesThatCannotBeCopiedAreLeftOut) {
     const std::string pattern = Files("data", {"good.dat"});
-    fs::create_symlink(dir.path() / "data" / "gone", dir.path() / "data" / "dangling.dat");
-    ASSERT_EQ(::mkfifo((dir.path() / "data" / "pipe.dat").c_str(), 0644), 0);
+    fs::create_symlink(work / "data" / "gone", work / "data" / "dangling.dat");
+    ASSERT_EQ(::mkfifo((work / "data" / "pipe.dat").c_str(), 0644), 0);
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern, "-progress"});
     EXPECT_EQ(r.exitStatus, 1) << "the run finishes past a pipe and a dangling link";
     EXPECT_TRUE(Logged("DataFile: good.dat"));
@@ -158,14 +158,13 @@ TEST_F(FileTransfer, FilesThatCannotBeCopiedAreLeftOut) {
 }
 
 TEST_F(FileTransfer, DestinationThatCannotBeCreatedCopiesNothing) {
+    fs::remove(root / "JohnS");
     const std::string pattern = Files("data", {"a.dat"});
     const ProgramResult r = Run({"-username", "John Smith", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 0) << "John's directory does not exist, so QELP cannot be made";
-    EXPECT_EQ(
-        Log(),
-        LogOf({"UserName: John Smith", "UserPath: " + (root / "JohnS" / "QELP").string() + "/",
-               "DataSource: " + pattern,
-               "DataDestination: " + (root / "JohnS" / "QELP").string() + "/", "QELPcopy: Done"}));
+    EXPECT_EQ(Log(), LogOf({"UserName: John Smith", "UserPath: " + Destination("JohnS"),
+                            "DataSource: " + pattern, "DataDestination: " + Destination("JohnS"),
+                            "QELPcopy: Done"}));
 }
 
 TEST_F(FileTransfer, FileCopiedOntoItselfStaysWhole) {
@@ -190,12 +189,12 @@ TEST_F(FileTransfer, NamesAreLoggedAsTheyAre) {
 // and the extension matches in either case; "d.data" has no short name to match by.
 TEST_F(FileTransfer, FilesAreMatchedAndLoggedAsOnTheOriginalPlatform) {
     Files("data", {"c.DAT", "b.dat", "README", "A.dat", "d.data"});
-    const std::string pattern = (dir.path() / "data").string() + "/*.DAT";
+    const std::string pattern = (work / "data").string() + "/*.DAT";
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 3) << r.err;
     EXPECT_EQ(Log(),
-              LogOf({"UserName: Jane", "UserPath: " + JaneDestination(), "DataSource: " + pattern,
-                     "DataDestination: " + JaneDestination(), "DataFile: A.dat", "DataFile: b.dat",
+              LogOf({"UserName: Jane", "UserPath: " + Destination(), "DataSource: " + pattern,
+                     "DataDestination: " + Destination(), "DataFile: A.dat", "DataFile: b.dat",
                      "DataFile: c.DAT", "QELPcopy: Done"}));
 }
 
@@ -234,7 +233,7 @@ protected:
         small.emplace((root / "small").string(), 1 << 20);
         if (!small->Mounted())
             GTEST_SKIP() << small->Why();
-        WriteFile(root / "users", "1\tsmall\tJane\n");
+        Users("1\tsmall\tJane\n");
     }
     std::optional<TmpfsMount> small;
 };
