@@ -3,11 +3,11 @@
 // and the next run copies the file and leaves the folder holding just the target.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/InstallRun.h"
+#include "tests/support/PatternFile.h"
 
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -19,33 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr off_t kSize = 16 << 20;
-
-std::uint64_t Hash(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> chunk(1 << 20);
-    std::uint64_t hash = 14695981039346656037u;
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        for (std::streamsize i = 0; i < in.gcount(); ++i)
-            hash = (hash ^ static_cast<unsigned char>(chunk[static_cast<std::size_t>(i)])) *
-                   1099511628211u;
-    }
-    return hash;
-}
-
-// Bytes that differ from offset to offset, so that a mix of two files shows in the hash.
-void WritePattern(const fs::path& path, off_t size, unsigned seed) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    std::vector<char> chunk(1 << 20);
-    unsigned value = seed;
-    for (off_t done = 0; done < size; done += static_cast<off_t>(chunk.size())) {
-        for (char& ch : chunk) {
-            value = value * 1103515245u + 12345u;
-            ch = static_cast<char>(value >> 24);
-        }
-        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    }
-}
 
 // Waits (bounded) for the byte the hold shim sends once the program is held half-way
 // through its copy; false when it never came.

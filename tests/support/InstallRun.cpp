@@ -1,6 +1,7 @@
 #include "tests/support/InstallRun.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 InstallRun::InstallRun() {
     std::filesystem::create_directories(work);
@@ -9,8 +10,18 @@ InstallRun::InstallRun() {
     Users("1\tJaneS\tJane\n2\tJohnS\tJohn Smith\n");
 }
 
+std::string Native(std::string path) {
+    std::replace(path.begin(), path.end(), '/', kSep[0]);
+    return path;
+}
+
+std::string InstallRun::ProgramPath() {
+    const char* pszOther = std::getenv("QELPCOPY_UNDER_TEST");
+    return pszOther != nullptr && *pszOther != '\0' ? pszOther : QELPCOPY_PATH;
+}
+
 ProgramRun InstallRun::Program(std::vector<std::string> args, const std::string& cwd) const {
-    return {QELPCOPY_PATH,
+    return {ProgramPath(),
             std::move(args),
             cwd.empty() ? work.string() : cwd,
             {{"HOTSYNC_ROOT", rootSetting.empty() ? root.string() : rootSetting}}};
@@ -25,7 +36,7 @@ std::string InstallRun::Files(const std::string& folder, const std::vector<std::
     std::filesystem::create_directories(work / folder);
     for (const std::string& name : names)
         WriteFile(work / folder / name, "content of " + name);
-    return (work / folder).string() + "/*" + extension;
+    return (work / folder).string() + kSep + "*" + extension;
 }
 
 void InstallRun::Users(const std::string& lines) const {
@@ -62,7 +73,7 @@ bool InstallRun::Logged(const std::string& line) const {
 }
 
 std::string InstallRun::Destination(const std::string& userDir) const {
-    return (root / userDir / "QELP").string() + "/";
+    return (root / userDir / "QELP").string() + kSep;
 }
 
 std::string LogOf(const std::vector<std::string>& lines) {

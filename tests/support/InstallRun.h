@@ -13,10 +13,17 @@
 #include <string>
 #include <vector>
 
+// The platform's separator, and a path written with "/" in the platform's own form.
+inline const std::string kSep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+std::string Native(std::string path);
+
 class InstallRun : public ::testing::Test {
 protected:
     InstallRun();
 
+    // The program under test: QELPCOPY_UNDER_TEST when the suite is run against another
+    // build of it (the one beside the other stand-in libraries), else the one built here.
+    static std::string ProgramPath();
     // The program with these arguments, run in the working folder (or cwd) for this store.
     ProgramRun Program(std::vector<std::string> args, const std::string& cwd = {}) const;
     // Program, run to its end.
@@ -42,7 +49,7 @@ protected:
     bool Logged(const std::string& line) const;
 
     // The destination folder below a user's directory with the default sub-folder, with the
-    // "/" the log puts after it.
+    // separator the log puts after it.
     std::string Destination(const std::string& userDir = "JaneS") const;
 
     TempDir dir;
