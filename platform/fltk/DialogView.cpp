@@ -1,10 +1,10 @@
 #include "platform/fltk/DialogView.h"
 
+#include "platform/Quoted.h"
 #include "platform/fltk/DialogButton.h"
 #include "platform/fltk/DisplayText.h"
 #include "platform/fltk/ListBox.h"
 #include "platform/fltk/PlainLabel.h"
-#include "platform/fltk/Quoted.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

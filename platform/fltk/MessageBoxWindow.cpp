@@ -1,9 +1,9 @@
 #include "platform/fltk/MessageBoxWindow.h"
 
+#include "platform/Quoted.h"
 #include "platform/fltk/DialogButton.h"
 #include "platform/fltk/DisplayText.h"
 #include "platform/fltk/PlainLabel.h"
-#include "platform/fltk/Quoted.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

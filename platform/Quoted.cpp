@@ -1,4 +1,4 @@
-#include "platform/fltk/Quoted.h"
+#include "platform/Quoted.h"
 
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
@@ -9,6 +9,9 @@ std::string Quoted(const std::string& text) {
             break;
         case '\t':
             out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
             break;
         case '"':
         case '\\':
