@@ -1,13 +1,16 @@
-// How the manager's library operations are imported: by library and ordinal only. A
-// Windows build links import libraries made from the stand-in's .def files, which map
-// each name below to its ordinal; elsewhere the stand-in exports the names themselves.
+// How the manager's library operations are declared. Elsewhere the stand-in exports the
+// names themselves. On Windows the program calls them through a binding of its own that
+// imports each operation by ordinal (hotsync/win32/), and the stand-in's libraries are built
+// with the calling convention the build asks for in HOTSYNC_CALL.
 #pragma once
 
 #include "platform/Windows.h"
 
 #if defined(_WIN32)
-#define HOTSYNC_IMPORT __declspec(dllimport)
-#define HOTSYNC_CALL __stdcall
+#define HOTSYNC_IMPORT
+#ifndef HOTSYNC_CALL
+#define HOTSYNC_CALL
+#endif
 #else
 #define HOTSYNC_IMPORT __attribute__((visibility("default")))
 #define HOTSYNC_CALL

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -9,6 +10,12 @@ constexpr char kCtrlZ = 0x1A;
 
 // A CString holds at most INT_MAX bytes.
 constexpr std::size_t kMostLineLength = INT_MAX;
+
+// The files open for writing, for FlushAll.
+std::vector<CStdioFile*>& OpenFiles() {
+    static std::vector<CStdioFile*> files;
+    return files;
+}
 
 } // namespace
 
@@ -24,14 +31,23 @@ BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pEr
     m_bEof = FALSE;
     m_bWriting = FALSE;
     m_bText = (nOpenFlags & typeBinary) == 0 ? TRUE : FALSE;
-    return CFile::Open(lpszFileName, nOpenFlags, pError);
+    if (!CFile::Open(lpszFileName, nOpenFlags, pError))
+        return FALSE;
+    OpenFiles().push_back(this);
+    return TRUE;
 }
 
 void CStdioFile::Close() {
     if (!IsOpen())
         return;
+    std::erase(OpenFiles(), this);
     Flush();
     CFile::Close();
+}
+
+void CStdioFile::FlushAll() {
+    for (CStdioFile* pFile : OpenFiles())
+        pFile->Flush();
 }
 
 // Reading and writing share one buffer: the file is either read or written, never both.

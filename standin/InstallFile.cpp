@@ -25,7 +25,8 @@ int InstallFile(const std::filesystem::path& folder, const char* pszFilePath) {
     struct stat st {};
     if (::stat(pszFilePath, &st) != 0 || !S_ISREG(st.st_mode))
         return kAnswerCannotCopy;
-    return CopyFileA(pszFilePath, (folder / name).c_str(), FALSE) ? kAnswerOk : kAnswerCannotWrite;
+    return CopyFileA(pszFilePath, (folder / name).string().c_str(), FALSE) ? kAnswerOk
+                                                                           : kAnswerCannotWrite;
 }
 
 } // namespace standin

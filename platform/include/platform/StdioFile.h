@@ -24,6 +24,10 @@ public:
     // Writes the text, translating each "\n" in text mode. Does nothing unless open.
     void WriteString(LPCTSTR lpsz);
 
+    // Writes out what every open file still holds in its buffer, for a process about to end
+    // abnormally: the lines written so far reach the disk.
+    static void FlushAll();
+
 private:
     BOOL Fill();
     void Flush();

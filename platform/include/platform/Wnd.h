@@ -5,6 +5,7 @@
 
 #include "platform/CmdTarget.h"
 #include "platform/String.h"
+#include "platform/WinUser.h"
 
 class CDataExchange;
 
@@ -21,6 +22,11 @@ public:
     // SW_SHOW or SW_HIDE; TRUE when the window was visible before.
     BOOL ShowWindow(int nCmdShow);
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The operating system's SendMessageA, which the method above would hide inside the
+    // framework's classes where it is renamed SendMessageA.
+    static LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+        return ::SendMessageA(hWnd, Msg, wParam, lParam);
+    }
 
     // Moves data between the controls and the members (TRUE: controls to members).
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);

@@ -1,4 +1,9 @@
-// The operating system's whole-file copy: the Windows headers' own.
+// The operating system's file operations: the Windows headers' own, but for the whole-file
+// copy, which is the layer's, so that it keeps the promise it keeps on every platform: a
+// target is the old file or the new one, whole, whatever ends the process.
 #pragma once
 
 #include <windows.h>
+
+extern "C" BOOL AfxCopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
+#define CopyFileA AfxCopyFileA

@@ -1,0 +1,50 @@
+#include "platform/StartUp.h"
+
+#include "platform/CommandLineInfo.h"
+#include "platform/StdioFile.h"
+#include "platform/Windows.h"
+
+#include <string_view>
+
+namespace {
+
+// The exit code of a process ended by an unhandled exception; no count or -1 is negative
+// but -1, so a caller can tell a crash from any run's own answer.
+constexpr UINT kCrashExitCode = static_cast<UINT>(-2);
+
+LONG WINAPI EndOnUnhandledException(EXCEPTION_POINTERS* /*pInfo*/) {
+    CStdioFile::FlushAll();
+    ::TerminateProcess(::GetCurrentProcess(), kCrashExitCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+} // namespace
+
+// Both characters introduce an option here: a path never begins with "/".
+bool AfxIsOption(const char* pszArg, const CCommandLineInfo& /*rCmdInfo*/) {
+    return pszArg[0] == '-' || pszArg[0] == '/';
+}
+
+// The exit code is the process's whole 32-bit value: -1 stays -1 and counts are not capped.
+int AfxExitStatus(int nExitCode) {
+    return nExitCode;
+}
+
+// No dialog of the system's own may stop an unattended run: a crash ends the process with
+// its own exit code once the open files' lines are on disk, and a missing disk or library
+// is an error the program reports, not a box on the screen.
+void AfxPrepareProcess() {
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    ::SetUnhandledExceptionFilter(EndOnUnhandledException);
+}
+
+// The running module's own file name, whatever the caller put in the first argument.
+std::string AfxProgramName(const char* /*pszArgv0*/) {
+    char path[MAX_PATH];
+    const DWORD nLength = ::GetModuleFileNameA(nullptr, path, sizeof path);
+    if (nLength == 0 || nLength >= sizeof path)
+        return {};
+    const std::string_view program(path, nLength);
+    const std::size_t slash = program.find_last_of("\\/");
+    return std::string(slash == std::string_view::npos ? program : program.substr(slash + 1));
+}
