@@ -60,6 +60,12 @@ void WindowedRun::TearDown() {
 void WindowedRun::Start(std::vector<std::string> args,
                         std::map<std::string, std::string> environment) {
     std::filesystem::remove(dump);
+    ProgramRun run = Launch(std::move(args), std::move(environment));
+    m_run = std::async(std::launch::async, [run] { return RunProgram(run); });
+}
+
+ProgramRun WindowedRun::Launch(std::vector<std::string> args,
+                               std::map<std::string, std::string> environment) const {
     std::vector<std::string> bounded = {"-k", "5", "60", QELPCOPY_PATH};
     bounded.insert(bounded.end(), args.begin(), args.end());
     environment.emplace("HOTSYNC_ROOT", root.string());
@@ -67,8 +73,7 @@ void WindowedRun::Start(std::vector<std::string> args,
     environment.emplace("QELP_FLTK_DUMP", dump.string());
     environment.emplace("LSAN_OPTIONS",
                         "suppressions=" QELP_TOOLKIT_SUPPRESSIONS ":print_suppressions=0");
-    ProgramRun run{"/usr/bin/timeout", bounded, work.string(), environment};
-    m_run = std::async(std::launch::async, [run] { return RunProgram(run); });
+    return {"/usr/bin/timeout", bounded, work.string(), environment};
 }
 
 ProgramResult WindowedRun::Finish() {

@@ -179,8 +179,9 @@ std::string DescribeDialog(const CWin32Backend::View& view) {
 // template names it.
 // QELP_WIN32_DUMP is a test aid of this backend, not an interface of the system: when it
 // names a file, each window's visible controls, read back from the real controls, are
-// appended to it when the window is first shown, and those of every shown window at each
-// message box, so that end-to-end tests can read what the person sees.
+// appended to it when the window is first shown, those of a modeless window at each new
+// step, and those of every shown window at each message box, so that end-to-end tests can
+// read what the person sees.
 CWin32Backend::CWin32Backend() {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
     ::InitCommonControlsEx(&controls);
@@ -227,6 +228,8 @@ void CWin32Backend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     if (change.kind == AfxChange::Text)
         m_hLastText = hWnd;
     RepaintThrottled(bNewText);
+    if (bNewText)
+        Dump("step", DescribeDialog(*pView));
 }
 
 void CWin32Backend::WindowDestroyed(AfxWindow* hDlg) {
@@ -413,7 +416,7 @@ std::string CWin32Backend::DescribeShown() const {
 void CWin32Backend::Dump(const char* pszEvent, const std::string& windows) const {
     if (m_strDumpPath.empty())
         return;
-    std::FILE* pFile = std::fopen(m_strDumpPath.c_str(), "a");
+    std::FILE* pFile = std::fopen(m_strDumpPath.c_str(), "ab");
     if (pFile == nullptr)
         return;
     std::fprintf(pFile, "== %s\n%s", pszEvent, windows.c_str());
