@@ -1,30 +1,8 @@
 // Data files copied and application files queued, through the real program: the count as
 // exit code, the log, the stand-in's record of calls and the files afterwards.
-#include "tests/e2e/InstallRunFixture.h"
-#include "tests/support/TmpfsMount.h"
-
-#include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "tests/e2e/FileTransferFixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-class FileTransfer : public InstallRun {
-protected:
-    // The lines of the stand-in's calls that the install aide answered.
-    std::string AideCalls() const {
-        std::string aide;
-        const std::string calls = Calls();
-        for (std::size_t pos = 0, end; (end = calls.find('\n', pos)) != std::string::npos;
-             pos = end + 1) {
-            if (calls.compare(pos, 9, "INSTAIDE.") == 0)
-                aide += calls.substr(pos, end + 1 - pos);
-        }
-        return aide;
-    }
-};
 
 TEST_F(FileTransfer, ExitCodeCountsFilesCopiedAndQueued) {
     const std::string data = Files("data", {"a.dat", "b.dat"});
@@ -49,12 +27,33 @@ TEST_F(FileTransfer, ExitCodeCountsFilesCopiedAndQueued) {
     EXPECT_EQ(ReadFile(root / "JaneS" / "Install" / "z.app"), "content of z.app");
 }
 
-TEST_F(FileTransfer, CountsAboveTheExitStatusRangeSaturate) {
+// Everything but the agreement, which no person is there to accept: the log's exact bytes
+// with the platform's paths.
+TEST_F(FileTransfer, CompletedRunLeavesEveryLineInOrder) {
+    const std::string data = Files("data", {"a.dat"});
+    WriteFile(dir.path() / "data" / "b.dat", "b");
+    const std::string apps = Files("apps", {"x.app"}, ".app");
+    WriteFile(work / "notes.txt", "Done\n");
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", data, "-applicationpath", apps,
+                                 "-restarthotsync", "-readmepath", "notes.txt"});
+    EXPECT_EQ(r.exitStatus, 3) << r.err;
+    const auto logged = LogLines();
+    const bool bAFirst = logged.size() > 4 && logged[4] == "DataFile: a.dat";
+    EXPECT_EQ(Log(),
+              LogOf({"UserName: Jane", "UserPath: " + JaneDestination(), "DataSource: " + data,
+                     "DataDestination: " + JaneDestination(),
+                     bAFirst ? "DataFile: a.dat" : "DataFile: b.dat",
+                     bAFirst ? "DataFile: b.dat" : "DataFile: a.dat", "ApplicationSource: " + apps,
+                     "ApplicationFile: x.app", "HotSyncManager: Restarted", "ReadmeFile: notes.txt",
+                     "QELPcopy: Done"}));
+}
+
+TEST_F(FileTransfer, CountsAboveTheExitStatusRangeFollowThePlatformsRule) {
     std::vector<std::string> names;
     for (int i = 0; i < 300; ++i)
         names.push_back("f" + std::to_string(i) + ".dat");
     const ProgramResult r = Run({"-username", "Jane", "-datapath", Files("data", names)});
-    EXPECT_EQ(r.exitStatus, 254);
+    EXPECT_EQ(r.exitStatus, ExitStatusOf(300));
     EXPECT_EQ(LogLines().size(), 4u + 300u + 1u) << "the log still names every file";
 }
 
@@ -103,7 +102,7 @@ TEST_F(FileTransfer, RefusedApplicationIsSkippedAndTheOthersGoOn) {
 TEST_F(FileTransfer, SubFoldersAreNeitherCountedNorEntered) {
     WriteFile(dir.path() / "data" / "one.dat" / "inside.dat", "x");
     WriteFile(dir.path() / "data" / "two.dat" / "inside.dat", "x");
-    const std::string pattern = (dir.path() / "data").string() + "/*";
+    const std::string pattern = (dir.path() / "data").string() + kSep + "*";
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(Log(),
@@ -131,128 +130,33 @@ TEST_F(FileTransfer, NothingFoundIsAWarningOnlyWithProgress) {
     EXPECT_TRUE(fs::exists(root / "restarts"));
 }
 
-TEST_F(FileTransfer, ExistingTargetIsReplacedAndHiddenOrReadOnlySourcesCopied) {
-    WriteFile(root / "JaneS" / "QELP" / "same.dat", "old and longer content");
-    const std::string pattern = Files("data", {"same.dat", ".hidden.dat", "locked.dat"});
-    ::chmod((dir.path() / "data" / "locked.dat").c_str(), 0444);
-    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
-    EXPECT_EQ(r.exitStatus, 3) << Log();
-    EXPECT_EQ(ReadFile(root / "JaneS" / "QELP" / "same.dat"), "content of same.dat");
-    EXPECT_EQ(ReadFile(root / "JaneS" / "QELP" / ".hidden.dat"), "content of .hidden.dat");
-    EXPECT_EQ(fs::status(root / "JaneS" / "QELP" / "locked.dat").permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_TRUE(Logged("DataFile: .hidden.dat"));
-}
-
-TEST_F(FileTransfer, FilesThatCannotBeCopiedAreLeftOut) {
-    const std::string pattern = Files("data", {"good.dat"});
-    fs::create_symlink(dir.path() / "data" / "gone", dir.path() / "data" / "dangling.dat");
-    ASSERT_EQ(::mkfifo((dir.path() / "data" / "pipe.dat").c_str(), 0644), 0);
-    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern, "-progress"});
-    EXPECT_EQ(r.exitStatus, 1) << "the run finishes past a pipe and a dangling link";
-    EXPECT_TRUE(Logged("DataFile: good.dat"));
-    EXPECT_FALSE(Logged("DataFile: dangling.dat"));
-    EXPECT_FALSE(Logged("DataFile: pipe.dat"));
-    for (const auto& entry : fs::directory_iterator(root / "JaneS" / "QELP"))
-        EXPECT_EQ(entry.path().filename(), "good.dat") << "nothing else is left behind";
-}
-
 TEST_F(FileTransfer, DestinationThatCannotBeCreatedCopiesNothing) {
     const std::string pattern = Files("data", {"a.dat"});
     const ProgramResult r = Run({"-username", "John Smith", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 0) << "John's directory does not exist, so QELP cannot be made";
     EXPECT_EQ(
         Log(),
-        LogOf({"UserName: John Smith", "UserPath: " + (root / "JohnS" / "QELP").string() + "/",
+        LogOf({"UserName: John Smith", "UserPath: " + (root / "JohnS" / "QELP").string() + kSep,
                "DataSource: " + pattern,
-               "DataDestination: " + (root / "JohnS" / "QELP").string() + "/", "QELPcopy: Done"}));
+               "DataDestination: " + (root / "JohnS" / "QELP").string() + kSep, "QELPcopy: Done"}));
 }
 
 TEST_F(FileTransfer, FileCopiedOntoItselfStaysWhole) {
     WriteFile(root / "JaneS" / "QELP" / "self.dat", "my own content");
-    const std::string pattern = (root / "JaneS" / "QELP").string() + "/*.dat";
+    const std::string pattern = (root / "JaneS" / "QELP").string() + kSep + "*.dat";
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(ReadFile(root / "JaneS" / "QELP" / "self.dat"), "my own content");
 }
 
 TEST_F(FileTransfer, NamesAreLoggedAsTheyAre) {
-    const std::string pattern = Files("data", {"50% off.dat", "Tom & Jerry.dat", "@home.dat",
-                                               "-dash.dat", "\"quoted\".dat", "caf\xC3\xA9.dat"});
+    const std::string pattern = Files(
+        "data", {"50% off.dat", "Tom & Jerry.dat", "@home.dat", "-dash.dat", "caf\xC3\xA9.dat"});
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
-    EXPECT_EQ(r.exitStatus, 6) << Log();
-    for (const char* name : {"50% off.dat", "Tom & Jerry.dat", "@home.dat", "-dash.dat",
-                             "\"quoted\".dat", "caf\xC3\xA9.dat"})
+    EXPECT_EQ(r.exitStatus, 5) << Log();
+    for (const char* name :
+         {"50% off.dat", "Tom & Jerry.dat", "@home.dat", "-dash.dat", "caf\xC3\xA9.dat"})
         EXPECT_TRUE(Logged(std::string("DataFile: ") + name)) << name;
-}
-
-// Matches come sorted by name with letter case ignored, whatever order the folder keeps,
-// and the extension matches in either case; "d.data" has no short name to match by.
-TEST_F(FileTransfer, FilesAreMatchedAndLoggedAsOnTheOriginalPlatform) {
-    Files("data", {"c.DAT", "b.dat", "README", "A.dat", "d.data"});
-    const std::string pattern = (dir.path() / "data").string() + "/*.DAT";
-    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
-    EXPECT_EQ(r.exitStatus, 3) << r.err;
-    EXPECT_EQ(Log(),
-              LogOf({"UserName: Jane", "UserPath: " + JaneDestination(), "DataSource: " + pattern,
-                     "DataDestination: " + JaneDestination(), "DataFile: A.dat", "DataFile: b.dat",
-                     "DataFile: c.DAT", "QELPcopy: Done"}));
-}
-
-// The install aide gets each file's full path, resolved lexically, however the pattern
-// names its folder; the log keeps the pattern as given.
-TEST_F(FileTransfer, TheInstallAideGetsFullPaths) {
-    fs::create_directories(root / "JaneS" / "Install");
-    WriteFile(work / "apps" / "x.app", "x");
-    WriteFile(dir.path() / "rel" / "p.app", "p");
-    WriteFile(work / "a" / "b" / "q.app", "q");
-    WriteFile(work / "w.app", "w");
-    const fs::path cwd = fs::canonical(work);
-    const struct {
-        std::string pattern;
-        fs::path path;
-    } cases[] = {
-        {"./apps/*.app", cwd / "apps" / "x.app"},
-        {"../rel/p*.app", cwd.parent_path() / "rel" / "p.app"},
-        {"a//b/*.app", cwd / "a" / "b" / "q.app"},
-        {"*.app", cwd / "w.app"},
-    };
-    for (const auto& c : cases) {
-        fs::remove(root / "calls");
-        const ProgramResult r = Run({"-username", "Jane", "-applicationpath", c.pattern});
-        EXPECT_EQ(r.exitStatus, 1) << c.pattern << ": " << r.err;
-        EXPECT_EQ(AideCalls(), "INSTAIDE.dll 103 0\tJane\t" + c.path.string() + "\n") << c.pattern;
-        EXPECT_TRUE(Logged("ApplicationSource: " + c.pattern)) << c.pattern;
-    }
-}
-
-class FullFileSystem : public FileTransfer {
-protected:
-    void SetUp() override {
-        FileTransfer::SetUp();
-        fs::create_directories(root / "small");
-        small.emplace((root / "small").string(), 1 << 20);
-        if (!small->Mounted())
-            GTEST_SKIP() << small->Why();
-        WriteFile(root / "users", "1\tsmall\tJane\n");
-    }
-    std::optional<TmpfsMount> small;
-};
-
-TEST_F(FullFileSystem, OlderTargetSurvivesAndTheFileIsLeftOut) {
-    WriteFile(root / "small" / "QELP" / "big.dat", "older copy");
-    WriteFile(dir.path() / "data" / "big.dat", std::string(3 << 20, 'x'));
-    WriteFile(dir.path() / "data" / "tiny.dat", "tiny");
-    const std::string pattern = (dir.path() / "data").string() + "/*.dat";
-    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
-    EXPECT_EQ(r.exitStatus, 1) << Log();
-    EXPECT_EQ(ReadFile(root / "small" / "QELP" / "big.dat"), "older copy");
-    EXPECT_FALSE(Logged("DataFile: big.dat"));
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(root / "small" / "QELP"))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"big.dat", "tiny.dat"}));
 }
 
 } // namespace

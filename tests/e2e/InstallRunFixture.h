@@ -7,9 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// The platform's separator, and a path written with "/" in the platform's own form.
+inline const std::string kSep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+inline std::string Native(std::string path) {
+    std::replace(path.begin(), path.end(), '/', kSep[0]);
+    return path;
+}
 
 class InstallRun : public ::testing::Test {
 protected:
@@ -21,10 +30,17 @@ protected:
 
     // The program with these arguments in the working folder (or cwd), for this store.
     ProgramRun Program(std::vector<std::string> args, const std::string& cwd = {}) const {
-        return {QELPCOPY_PATH,
+        return {ProgramPath(),
                 std::move(args),
                 cwd.empty() ? work.string() : cwd,
                 {{"HOTSYNC_ROOT", rootSetting.empty() ? root.string() : rootSetting}}};
+    }
+
+    // The program under test: QELPCOPY_UNDER_TEST when the suite is run against another
+    // build of it (the one beside the other stand-in libraries), else the one built here.
+    static std::string ProgramPath() {
+        const char* pszOther = std::getenv("QELPCOPY_UNDER_TEST");
+        return pszOther != nullptr && *pszOther != '\0' ? pszOther : QELPCOPY_PATH;
     }
 
     ProgramResult Run(std::vector<std::string> args, const std::string& cwd = {}) {
@@ -40,7 +56,7 @@ protected:
                       const std::string& extension = ".dat") {
         for (const std::string& name : names)
             WriteFile(dir.path() / folder / name, "content of " + name);
-        return (dir.path() / folder).string() + "/*" + extension;
+        return (dir.path() / folder).string() + kSep + "*" + extension;
     }
 
     std::vector<std::string> LogLines() const {
@@ -64,7 +80,7 @@ protected:
     }
 
     // The destination folder of Jane's files with the default sub-folder.
-    std::string JaneDestination() const { return (root / "JaneS" / "QELP").string() + "/"; }
+    std::string JaneDestination() const { return (root / "JaneS" / "QELP").string() + kSep; }
 
     TempDir dir;
     std::filesystem::path work = dir.path() / "work";

@@ -6,7 +6,7 @@ namespace {
 
 TEST_F(InstallRun, NoArgumentsAbortsForWantOfAUser) {
     const ProgramResult r = Run({});
-    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(r.exitStatus, ExitStatusOf(-1));
     EXPECT_EQ(Log(), LogOf({"Error: Nothing was installed because a user name was not supplied",
                             "QELPcopy aborted"}));
     EXPECT_NE(r.err.find("QELPcopy: error: Nothing was installed because a user name was not "
@@ -61,7 +61,7 @@ TEST_F(InstallRun, LibraryFailuresAbortWithTheirMessage) {
     for (const Case& c : cases) {
         Faults(c.faults);
         const ProgramResult r = Run(c.args);
-        EXPECT_EQ(r.exitStatus, 255) << c.message;
+        EXPECT_EQ(r.exitStatus, ExitStatusOf(-1)) << c.message;
         EXPECT_EQ(r.err, "QELPcopy: error: " + c.message + "\n");
         EXPECT_EQ(Log(),
                   LogOf({"UserName: " + c.args[1], "Error: " + c.message, "QELPcopy aborted"}));
@@ -124,16 +124,20 @@ TEST_F(InstallRun, DestinationFolderIsBuiltFromRootUserDirectoryAndSubFolder) {
         std::string tail; // the destination after the root, without it
     };
     const Case cases[] = {
-        {"default sub-folder", "", "JaneS", {}, "/JaneS/QELP/"},
-        {"root with a separator", "/", "JaneS", {}, "/JaneS/QELP/"},
-        {"user directory with a separator", "", "JaneS/", {}, "/JaneS/QELP/"},
-        {"hotsyncdir", "", "JaneS", {"-hotsyncdir", "Data"}, "/JaneS/Data/"},
+        {"default sub-folder", "", "JaneS", {}, Native("/JaneS/QELP/")},
+        {"root with a separator", kSep, "JaneS", {}, Native("/JaneS/QELP/")},
+        {"user directory with a separator", "", Native("JaneS/"), {}, Native("/JaneS/QELP/")},
+        {"hotsyncdir", "", "JaneS", {"-hotsyncdir", "Data"}, Native("/JaneS/Data/")},
         {"hotsyncdir with a separator gets one more",
          "",
          "JaneS",
-         {"-hotsyncdir", "Data/"},
-         "/JaneS/Data//"},
-        {"empty hotsyncdir is the default", "", "JaneS", {"-hotsyncdir", ""}, "/JaneS/QELP/"},
+         {"-hotsyncdir", Native("Data/")},
+         Native("/JaneS/Data//")},
+        {"empty hotsyncdir is the default",
+         "",
+         "JaneS",
+         {"-hotsyncdir", ""},
+         Native("/JaneS/QELP/")},
     };
     for (const Case& c : cases) {
         WriteFile(root / "users", "1\t" + c.userDir + "\tJane\n");
@@ -175,9 +179,9 @@ TEST_F(InstallRun, ValuesAreLoggedAsGiven) {
     const std::string name = "50% & @ \"Jane\" -x \xC3\xA9";
     const ProgramResult r = Run({"-username", name, "-hotsyncdir", "My Data %s"});
     EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(Log(),
-              LogOf({"UserName: " + name, "UserPath: " + (root / "JaneS").string() + "/My Data %s/",
-                     "QELPcopy: Done"}));
+    EXPECT_EQ(Log(), LogOf({"UserName: " + name,
+                            "UserPath: " + (root / "JaneS").string() + Native("/My Data %s/"),
+                            "QELPcopy: Done"}));
 }
 
 } // namespace

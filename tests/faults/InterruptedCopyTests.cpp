@@ -3,11 +3,11 @@
 // and the next run copies the file and leaves the folder holding just the target.
 #include "tests/e2e/InstallRunFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PatternFile.h"
 
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -18,33 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr off_t kSize = 256 << 20;
-
-std::uint64_t Hash(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> chunk(1 << 20);
-    std::uint64_t hash = 14695981039346656037u;
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        for (std::streamsize i = 0; i < in.gcount(); ++i)
-            hash = (hash ^ static_cast<unsigned char>(chunk[static_cast<std::size_t>(i)])) *
-                   1099511628211u;
-    }
-    return hash;
-}
-
-// Bytes that differ from offset to offset, so that a mix of two files shows in the hash.
-void WritePattern(const fs::path& path, off_t size, unsigned seed) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    std::vector<char> chunk(1 << 20);
-    unsigned value = seed;
-    for (off_t done = 0; done < size; done += static_cast<off_t>(chunk.size())) {
-        for (char& ch : chunk) {
-            value = value * 1103515245u + 12345u;
-            ch = static_cast<char>(value >> 24);
-        }
-        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    }
-}
 
 // Waits, for 30 seconds at most, until the program holds a file in the folder open with some
 // but not all of the data in it: the copy is under way. False when that was never seen.

@@ -68,6 +68,13 @@ std::vector<std::string> ValgrindCommand() {
 
 } // namespace
 
+// The program saturates its exit code into the status's byte.
+int ExitStatusOf(int nExitCode) {
+    if (nExitCode < 0)
+        return 255;
+    return nExitCode > 254 ? 254 : nExitCode;
+}
+
 StartedProgram StartProgram(const ProgramRun& run) {
     StartedProgram started;
     int outPipe[2];

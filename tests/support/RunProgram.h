@@ -38,7 +38,14 @@ struct StartedProgram {
     int outFd = -1;
     int errFd = -1;
     std::string valgrindLog; // where valgrind reports; empty when it is not used
+    void* hProcess = nullptr; // Windows: the process and its output pipes
+    void* hOut = nullptr;
+    void* hErr = nullptr;
 };
+
+// The exit status a caller of this platform sees for the program's exit code: all of it on
+// Windows, the low byte elsewhere.
+int ExitStatusOf(int nExitCode);
 
 StartedProgram StartProgram(const ProgramRun& run);
 // Reads the program's output until it ends, then waits for it.

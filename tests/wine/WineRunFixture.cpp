@@ -1,4 +1,4 @@
-#include "tests/windows/WineRunFixture.h"
+#include "tests/wine/WineRunFixture.h"
 
 #include <filesystem>
 

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Measures QELPcopy.exe under Wine against Wine's own robocopy (xcopy /y where robocopy is
+# missing) on the cases the install meets:
+#   (a) 1,000 files of 4 KiB into an empty folder,
+#   (b) the same into a folder that already holds an older copy of every file.
+#
+# Usage: bench/wine-copy.sh QELPCOPY_EXE [RUNS]
+#   QELPCOPY_EXE the program (build/windows-x86/bin/QELPcopy.exe); the stand-in libraries
+#                beside it answer for a user whose destination folder is DST
+#   RUNS         runs of each program per case, alternating, at least 5 (default 7)
+# The programs run in the build's Wine prefix through scripts/wine-run, one wineserver kept
+# up throughout; the scratch folder is made under $BENCH_DIR (default /tmp).
+set -euo pipefail
+
+if [[ $# -lt 1 || ! -f $1 ]]; then
+    echo "usage: $0 QELPCOPY_EXE [RUNS]" >&2
+    exit 2
+fi
+tool=$(realpath "$1")
+runs=${2:-7}
+((runs >= 5)) || runs=5
+wine_run=$(dirname "$0")/../scripts/wine-run
+wine_run=$(realpath "$wine_run")
+
+work=$(mktemp -d "${BENCH_DIR:-/tmp}/winebench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+windows() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+mkdir -p "$work/small" "$work/u" "$work/logs"
+head -c $((1000 * 4096)) /dev/urandom | (cd "$work/small" && split -b 4096 -a 4 -d - f)
+printf '1\tu\tBench\n' >"$work/users"
+
+# The other tool: robocopy when Wine has it, else xcopy.
+if "$wine_run" robocopy.exe /? >/dev/null 2>&1 || [[ $? -lt 16 ]]; then
+    other=robocopy
+else
+    other=xcopy
+fi
+"$wine_run" cmd.exe /c exit >/dev/null 2>&1 || true
+
+run_tool() { # src dst
+    (cd "$work/logs" && HOTSYNC_ROOT=$(windows "$work") "$wine_run" "$tool" -username Bench \
+        -hotsyncdir "${2##*/}" -datapath "$(windows "$1")\\*") || true
+}
+run_other() { # src dst
+    if [[ $other == robocopy ]]; then
+        "$wine_run" robocopy.exe "$(windows "$1")" "$(windows "$2")" /NJH /NJS /NFL /NDL /NP || true
+    else
+        "$wine_run" xcopy.exe /y /q "$(windows "$1")\\*" "$(windows "$2")\\" || true
+    fi
+}
+
+prepare() { # mode src dst
+    if [[ $1 == empty ]]; then
+        rm -rf "$3"
+        mkdir "$3"
+    else
+        [[ -d $3 ]] || cp -a "$2" "$3"
+        find "$3" -type f -exec touch -d @1500000000 {} +
+    fi
+    sync
+}
+
+timed() { # runner src dst
+    local t0 t1
+    t0=$EPOCHREALTIME
+    "$1" "$2" "$3" >/dev/null 2>&1
+    t1=$EPOCHREALTIME
+    echo $(((${t1/./} - ${t0/./})))
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {
+    print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+bench_case() { # label mode goal
+    local label=$1 mode=$2 goal=$3 src=$work/small dst=$work/u/dst
+    local -a tool_us=() other_us=()
+    rm -rf "$dst"
+    for ((i = 0; i < runs; i++)); do
+        for who in $( ((i % 2 == 0)) && echo "tool other" || echo "other tool"); do
+            prepare "$mode" "$src" "$dst"
+            if [[ $who == tool ]]; then
+                tool_us+=("$(timed run_tool "$src" "$dst")")
+                if ((i == 0)) && ! diff -rq "$src" "$dst" >/dev/null; then
+                    echo "$label: the program's copy differs from the source" >&2
+                    exit 1
+                fi
+            else
+                other_us+=("$(timed run_other "$src" "$dst")")
+            fi
+        done
+    done
+    rm -rf "$dst"
+    local t o
+    t=$(median "${tool_us[@]}")
+    o=$(median "${other_us[@]}")
+    awk -v l="$label" -v t="$t" -v o="$o" -v g="$goal" -v n="$other" 'BEGIN {
+        r = t / o
+        printf "%-40s QELPcopy %8.1f ms   %s %8.1f ms   ratio %.3f (goal <= %.2f) %s\n",
+            l, t / 1000, n, o / 1000, r, g, (r <= g) ? "met" : "MISSED" }'
+    echo "    QELPcopy runs (us): ${tool_us[*]}"
+    echo "    $other runs (us):   ${other_us[*]}"
+}
+
+echo "$runs runs of each, alternating; medians:"
+bench_case "(a) 1,000 x 4 KiB into an empty folder" empty 1.1
+bench_case "(b) 1,000 x 4 KiB over older copies" existing 1.1

@@ -1,0 +1,152 @@
+#include "tests/support/RunProgram.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// One argument as the run-time library's splitting gives it back: quoted when it has a
+// blank or a quote or is empty, with the backslashes before a quote doubled.
+std::string Quoted(const std::string& arg) {
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos)
+        return arg;
+    std::string quoted = "\"";
+    std::size_t nBackslashes = 0;
+    for (const char ch : arg) {
+        if (ch == '\\') {
+            ++nBackslashes;
+            continue;
+        }
+        quoted.append(ch == '"' ? 2 * nBackslashes + 1 : nBackslashes, '\\');
+        nBackslashes = 0;
+        quoted += ch;
+    }
+    quoted.append(2 * nBackslashes, '\\');
+    return quoted + '"';
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return _stricmp(a.c_str(), b.c_str()) == 0;
+}
+
+// The test's environment with the run's changes, as the block CreateProcessA takes.
+std::string EnvironmentBlock(const ProgramRun& run) {
+    std::string block;
+    char* strings = ::GetEnvironmentStringsA();
+    for (const char* p = strings; *p != '\0'; p += std::strlen(p) + 1) {
+        const std::string entry(p);
+        const std::string name = entry.substr(0, entry.find('=', 1));
+        bool bDropped = false;
+        for (const std::string& unset : run.unset)
+            bDropped = bDropped || SameName(name, unset);
+        for (const auto& [key, value] : run.environment)
+            bDropped = bDropped || SameName(name, key);
+        if (!bDropped)
+            block += entry + '\0';
+    }
+    ::FreeEnvironmentStringsA(strings);
+    for (const auto& [key, value] : run.environment)
+        block += key + '=' + value + '\0';
+    return block + '\0';
+}
+
+// The program's output read as text, as a text-mode reader does here: its CR LF line ends
+// become LF.
+std::string ReadAll(HANDLE h) {
+    std::string text;
+    char buffer[65536];
+    DWORD n = 0;
+    while (::ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        text.append(buffer, n);
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')
+            lines += text[i];
+    }
+    return lines;
+}
+
+} // namespace
+
+int ExitStatusOf(int nExitCode) {
+    return nExitCode;
+}
+
+StartedProgram StartProgram(const ProgramRun& run) {
+    StartedProgram started;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    if (!::CreatePipe(&outRead, &outWrite, &inherit, 0) ||
+        !::CreatePipe(&errRead, &errWrite, &inherit, 0))
+        return started;
+    ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nul = ::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                               OPEN_EXISTING, 0, nullptr);
+
+    std::string commandLine = Quoted(run.program);
+    for (const std::string& arg : run.args)
+        commandLine += ' ' + Quoted(arg);
+    std::string environment = EnvironmentBlock(run);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    PROCESS_INFORMATION process{};
+    const BOOL bStarted = ::CreateProcessA(
+        run.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, environment.data(),
+        run.cwd.empty() ? nullptr : run.cwd.c_str(), &startup, &process);
+    ::CloseHandle(outWrite);
+    ::CloseHandle(errWrite);
+    ::CloseHandle(nul);
+    if (!bStarted) {
+        ::CloseHandle(outRead);
+        ::CloseHandle(errRead);
+        ADD_FAILURE() << "cannot start " << run.program << ": error " << ::GetLastError();
+        return started;
+    }
+    ::CloseHandle(process.hThread);
+    started.pid = static_cast<pid_t>(process.dwProcessId);
+    started.deadline = std::chrono::steady_clock::now() + run.limit;
+    started.hProcess = process.hProcess;
+    started.hOut = outRead;
+    started.hErr = errRead;
+    return started;
+}
+
+ProgramResult FinishProgram(StartedProgram& started) {
+    ProgramResult result;
+    if (started.hProcess == nullptr)
+        return result;
+    std::thread errReader([&] { result.err = ReadAll(started.hErr); });
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        started.deadline - std::chrono::steady_clock::now());
+    std::thread outReader([&] { result.out = ReadAll(started.hOut); });
+    if (::WaitForSingleObject(started.hProcess, static_cast<DWORD>(std::max<long long>(
+                                                    left.count(), 0))) != WAIT_OBJECT_0) {
+        ::TerminateProcess(started.hProcess, 1);
+        ::WaitForSingleObject(started.hProcess, INFINITE);
+        ADD_FAILURE() << "the program did not end in time and was killed";
+    }
+    outReader.join();
+    errReader.join();
+    DWORD code = 0;
+    if (::GetExitCodeProcess(started.hProcess, &code))
+        result.exitStatus = static_cast<int>(code);
+    ::CloseHandle(started.hProcess);
+    ::CloseHandle(started.hOut);
+    ::CloseHandle(started.hErr);
+    started.hProcess = started.hOut = started.hErr = nullptr;
+    return result;
+}
+
+ProgramResult RunProgram(const ProgramRun& run) {
+    StartedProgram started = StartProgram(run);
+    return FinishProgram(started);
+}

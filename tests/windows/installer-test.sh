@@ -1,0 +1,43 @@
+#!/bin/sh
+# Builds the example installer with makensis and runs it silently under Wine against a
+# stand-in store: the files it installed, QELPcopy's log and the exit code the installer saw,
+# for a user the manager knows (five files) and for one it does not (-1).
+# usage: installer-test.sh SOURCE-DIR BIN-DIR
+set -eu
+source=$1
+bin=$2
+command -v makensis >/dev/null || { echo "makensis is not installed"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+windows() { printf 'Z:%s' "$1" | tr / '\\'; }
+run() { "$source/scripts/wine-run" "$@"; }
+
+makensis -V2 -DQELPCOPY="$bin/QELPcopy.exe" -DEXAMPLES="$source/examples" \
+    -DOUTFILE="$work/setup.exe" "$source/examples/installer/QELPcopy-example.nsi" >/dev/null
+
+
+export HOTSYNC_ROOT="$(windows "$work/sync")"
+# The installed program finds the stand-in libraries as it would the manager's: on PATH.
+export WINEPATH="$(windows "$bin")"
+run "$bin/hotsync-standin.exe" init >/dev/null
+run "$bin/hotsync-standin.exe" add-user Jane JaneS >/dev/null
+
+fail() { echo "FAIL: $*"; exit 1; }
+for case in "Jane 5" "Nobody -1"; do
+    set -- $case
+    inst="$work/inst-$1"
+    run "$work/setup.exe" /S "/USER=$1" "/D=$(windows "$inst")" || true
+    result=$(cat "$inst/installer-result.txt" 2>/dev/null || true)
+    [ "$result" = "QELPcopy exit code: $2" ] || fail "$1: the installer saw '$result'"
+    [ -f "$inst/QELPcopy.log" ] || fail "$1: no log"
+done
+for f in addresses.dat memos.dat; do
+    cmp -s "$source/examples/data/$f" "$work/sync/JaneS/QELP/$f" || fail "$f was not copied"
+done
+for f in clock.app notepad.app puzzle.app; do
+    [ -f "$work/sync/JaneS/Install/$f" ] || fail "$f was not queued"
+done
+grep -q 'ApplicationFile: puzzle.app' "$work/inst-Jane/QELPcopy.log" || fail "log: $(cat "$work/inst-Jane/QELPcopy.log")"
+grep -q 'Error: Could not get the HotSync user ID for user Nobody' "$work/inst-Nobody/QELPcopy.log" ||
+    fail "log: $(cat "$work/inst-Nobody/QELPcopy.log")"
+echo "installer: both runs as expected"
