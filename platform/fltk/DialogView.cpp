@@ -1,6 +1,6 @@
 #include "platform/fltk/DialogView.h"
 
-#include "platform/Quoted.h"
+#include "platform/TestDump.h"
 #include "platform/fltk/DialogButton.h"
 #include "platform/fltk/DisplayText.h"
 #include "platform/fltk/ListBox.h"
@@ -84,26 +84,6 @@ std::string Place(int x, int y, int w, int h) {
 
 std::string Place(const Fl_Widget& widget) {
     return Place(widget.x(), widget.y(), widget.w(), widget.h());
-}
-
-const char* KindName(AfxWindowKind kind) {
-    switch (kind) {
-    case AfxWindowKind::Dialog:
-        return "Dialog";
-    case AfxWindowKind::Button:
-        return "Button";
-    case AfxWindowKind::Edit:
-        return "Edit";
-    case AfxWindowKind::Static:
-        return "Static";
-    case AfxWindowKind::ListBox:
-        return "ListBox";
-    case AfxWindowKind::Progress:
-        return "Progress";
-    case AfxWindowKind::Other:
-        break;
-    }
-    return "Other";
 }
 
 std::string ShownText(AfxWindow* hCtl, Fl_Widget& widget) {

@@ -1,5 +1,6 @@
 #include "platform/fltk/FltkBackend.h"
 
+#include "platform/TestDump.h"
 #include "platform/fltk/MessageBoxWindow.h"
 
 #include <FL/Fl.H>
@@ -113,11 +114,5 @@ std::string CFltkBackend::DescribeShown() const {
 }
 
 void CFltkBackend::Dump(const char* pszEvent, const std::string& windows) const {
-    if (m_strDumpPath.empty())
-        return;
-    std::FILE* pFile = std::fopen(m_strDumpPath.c_str(), "a");
-    if (pFile == nullptr)
-        return;
-    std::fprintf(pFile, "== %s\n%s", pszEvent, windows.c_str());
-    std::fclose(pFile);
+    AppendToDump(m_strDumpPath, pszEvent, windows);
 }

@@ -1,6 +1,6 @@
 #include "platform/fltk/MessageBoxWindow.h"
 
-#include "platform/Quoted.h"
+#include "platform/TestDump.h"
 #include "platform/fltk/DialogButton.h"
 #include "platform/fltk/DisplayText.h"
 #include "platform/fltk/PlainLabel.h"

@@ -1,6 +1,6 @@
 #include "platform/win32/windows/Win32Backend.h"
 
-#include "platform/Quoted.h"
+#include "platform/TestDump.h"
 #include "platform/win32/windows/DialogTemplate.h"
 
 #include <algorithm>
@@ -81,26 +81,6 @@ void SelectRealRow(HWND hList, const AfxWindow& list) {
         }
     }
     ::SendMessageA(hList, LB_SETCURSEL, static_cast<WPARAM>(nReal), 0);
-}
-
-const char* KindName(AfxWindowKind kind) {
-    switch (kind) {
-    case AfxWindowKind::Dialog:
-        return "Dialog";
-    case AfxWindowKind::Button:
-        return "Button";
-    case AfxWindowKind::Edit:
-        return "Edit";
-    case AfxWindowKind::Static:
-        return "Static";
-    case AfxWindowKind::ListBox:
-        return "ListBox";
-    case AfxWindowKind::Progress:
-        return "Progress";
-    case AfxWindowKind::Other:
-        break;
-    }
-    return "Other";
 }
 
 std::string Place(const RECT& rect) {
@@ -414,11 +394,5 @@ std::string CWin32Backend::DescribeShown() const {
 }
 
 void CWin32Backend::Dump(const char* pszEvent, const std::string& windows) const {
-    if (m_strDumpPath.empty())
-        return;
-    std::FILE* pFile = std::fopen(m_strDumpPath.c_str(), "ab");
-    if (pFile == nullptr)
-        return;
-    std::fprintf(pFile, "== %s\n%s", pszEvent, windows.c_str());
-    std::fclose(pFile);
+    AppendToDump(m_strDumpPath, pszEvent, windows);
 }

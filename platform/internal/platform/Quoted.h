@@ -1,8 +1,0 @@
-// Texts as the windowed backends' test dumps write them.
-#pragma once
-
-#include <string>
-
-// The text in double quotes, with backslash, quote, newline, carriage return and tab escaped
-// C-style, so that one line of the dump holds any text.
-std::string Quoted(const std::string& text);
