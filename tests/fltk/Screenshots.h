@@ -4,6 +4,9 @@
 
 #include "tests/fltk/WindowedRunFixture.h"
 
+#include <cstdlib>
+#include <cstring>
+
 template <class Run> class ScreenshotsOf : public Run {
 protected:
     void SetUp() override {
@@ -77,7 +80,18 @@ protected:
         const std::string progress = this->WaitForWindow("Copying...");
         ASSERT_FALSE(progress.empty());
         Take(progress, "progress");
-        this->Keys(box, {"space"});
+        // Moved, the box is dismissed by a click on its OK button, at the middle of its foot:
+        // Wine's box may keep the keyboard focus where it was before the move.
+        const ProgramResult geometry = this->Xdo({"getwindowgeometry", "--shell", box});
+        int nWidth = 0;
+        int nHeight = 0;
+        for (const char* key : {"WIDTH=", "HEIGHT="}) {
+            const std::size_t at = geometry.out.find(key);
+            ASSERT_NE(at, std::string::npos) << geometry.out;
+            (key[0] == 'W' ? nWidth : nHeight) =
+                std::atoi(geometry.out.c_str() + at + std::strlen(key));
+        }
+        this->ClickAt(box, nWidth / 2, nHeight - 22);
         this->Finish();
     }
 };
