@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What the Windows program's progress window costs under Wine: 1,000 files of 4 KiB copied
 # into an empty folder with -progress on a virtual display, against the same run without
-# it; the window should cost at most 1.1 times.
+# it; the window should cost at most 1.1 times. A third case runs -progress where no window
+# can be made (no display), to tell the window's cost from the run's own for the option
+# (the files are counted first for the bar's range).
 #
 # Usage: bench/wine-windows.sh QELPCOPY_EXE [RUNS]
 #   QELPCOPY_EXE the 32-bit program (build/windows-x86/bin/QELPcopy.exe) with the stand-in
@@ -69,8 +71,11 @@ run_ms -progress >/dev/null
 for ((i = 0; i < runs; i++)); do
     run_ms >>"$work/plain.ms"
     run_ms -progress >>"$work/progress.ms"
+    DISPLAY= run_ms -progress >>"$work/nowindow.ms"
 done
 plain=$(median <"$work/plain.ms")
 progress=$(median <"$work/progress.ms")
-echo "1,000 files under Wine, medians of $runs runs: without -progress ${plain} ms, with ${progress} ms"
-awk -v a="$progress" -v b="$plain" 'BEGIN { printf "progress / plain: %.2f\n", a / b }'
+nowindow=$(median <"$work/nowindow.ms")
+echo "1,000 files under Wine, medians of $runs runs: without -progress ${plain} ms, with ${progress} ms, with it and no window ${nowindow} ms"
+awk -v a="$progress" -v b="$plain" -v c="$nowindow" \
+    'BEGIN { printf "progress / plain: %.2f; progress / progress without a window: %.2f\n", a / b, a / c }'
