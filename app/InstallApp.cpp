@@ -1,9 +1,10 @@
 #include "app/InstallApp.h"
 
 #include "app/InstallCommandLineInfo.h"
-#include "app/InstallLog.h"
 #include "hotsync/HSAPI.h"
 #include "hotsync/UserData.h"
+#include "log/InstallLog.h"
+#include "log/StaticOrder.h"
 #include "platform/Direct.h"
 #include "platform/MbString.h"
 #include "platform/MessageBox.h"
@@ -15,11 +16,8 @@
 #include "ui/UserListDlg.h"
 #include "ui/res/resource.h"
 
-// The application object, the log and its line string are constructed in this order and
-// destroyed in the reverse one; defining them in one file is what fixes the order.
-CInstallApp theApp;
-CStdioFile g_logFile;
-CString g_strLogLine;
+// Constructed before the log's file and line string, destroyed after them.
+[[gnu::init_priority(kApplicationObjectOrder)]] CInstallApp theApp;
 
 namespace {
 

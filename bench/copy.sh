@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Measures a copy program against "cp -f SRC/* DST/" on the cases the install meets:
+# Measures a copy program against "cp -f SRC/* DST/" on the cases the install meets, with
+# "rsync -rI SRC/ DST/" beside them as the peer that, like the program, replaces a file by
+# renaming a complete copy over it:
 #   (a) 10,000 files of 4 KiB into an empty folder,
 #   (b) the same into a folder that already holds an older copy of every file,
 #   (c) four files of 256 MiB into an empty folder,
@@ -8,7 +10,7 @@
 # Usage: bench/copy.sh QELPCOPY [RUNS]
 #   QELPCOPY the program (build/default/bin/QELPcopy), run without progress for a stand-in
 #            user whose destination folder is DST
-#   RUNS     runs of each program per case, alternating, at least 5 (default 7)
+#   RUNS     runs of each program per case, in turns, at least 5 (default 7)
 # The scratch folder is made under $BENCH_DIR (default /tmp) and removed at the end.
 # CASES (default "a b c m") picks cases; m is the peak memory.
 set -euo pipefail
@@ -49,6 +51,7 @@ run_tool() { # src dst
 }
 # Through a shell, so the cost of expanding the names counts as the tool's search does.
 run_cp() { bash -c 'cp -f "$0"/* "$1"/' "$1" "$2"; }
+run_rsync() { rsync -rI "$1"/ "$2"/; }
 
 # Prepares the destination for one run: empty, or holding an older copy of every file.
 prepare() { # mode src dst
@@ -76,32 +79,37 @@ median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {
 
 bench_case() { # label mode src goal
     local label=$1 mode=$2 src=$3 goal=$4 dst=$work/u/dst
-    local -a tool_us=() cp_us=()
+    local -a tool_us=() cp_us=() rsync_us=()
+    local -a orders=("tool cp rsync" "cp rsync tool" "rsync tool cp")
     rm -rf "$dst"
     for ((i = 0; i < runs; i++)); do
-        for who in $( ((i % 2 == 0)) && echo "tool cp" || echo "cp tool"); do
+        for who in ${orders[i % 3]}; do
             prepare "$mode" "$src" "$dst"
-            if [[ $who == tool ]]; then
+            case $who in
+            tool)
                 tool_us+=("$(timed run_tool "$src" "$dst")")
                 if ((i == 0)) && ! diff -rq "$src" "$dst" >/dev/null; then
                     echo "$label: the program's copy differs from the source" >&2
                     exit 1
                 fi
-            else
-                cp_us+=("$(timed run_cp "$src" "$dst")")
-            fi
+                ;;
+            cp) cp_us+=("$(timed run_cp "$src" "$dst")") ;;
+            rsync) rsync_us+=("$(timed run_rsync "$src" "$dst")") ;;
+            esac
         done
     done
     rm -rf "$dst"
-    local t c
+    local t c r
     t=$(median "${tool_us[@]}")
     c=$(median "${cp_us[@]}")
-    awk -v l="$label" -v t="$t" -v c="$c" -v g="$goal" 'BEGIN {
-        r = t / c
-        printf "%-44s program %9.1f ms   cp %9.1f ms   ratio %.3f (goal <= %.2f) %s\n",
-            l, t / 1000, c / 1000, r, g, (r <= g) ? "met" : "MISSED" }'
+    r=$(median "${rsync_us[@]}")
+    awk -v l="$label" -v t="$t" -v c="$c" -v r="$r" -v g="$goal" 'BEGIN {
+        printf "%-44s program %9.1f ms   cp %9.1f ms   rsync %9.1f ms\n", l, t / 1000, c / 1000, r / 1000
+        printf "%-44s program/cp %.3f (goal <= %.2f) %s   rsync/cp %.3f\n", "", t / c, g,
+            (t / c <= g) ? "met" : "MISSED", r / c }'
     echo "    program runs (us): ${tool_us[*]}"
     echo "    cp runs (us):      ${cp_us[*]}"
+    echo "    rsync runs (us):   ${rsync_us[*]}"
 }
 
 peak_memory() { # label src
@@ -116,7 +124,7 @@ peak_memory() { # label src
     rm -rf "$dst"
 }
 
-echo "$runs runs of each, alternating; medians:"
+echo "$runs runs of each, in turns; medians:"
 ! wants a || bench_case "(a) 10,000 x 4 KiB into an empty folder" empty "$work/small" 1.0
 ! wants b || bench_case "(b) 10,000 x 4 KiB over older copies" existing "$work/small" 1.1
 ! wants c || bench_case "(c) 4 x 256 MiB into an empty folder" empty "$work/big" 1.02

@@ -9,7 +9,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$top/build/default}
 bin=$build/bin
-[ -x "$bin/QELPcopy" ] && [ -f "$bin/libqelp_fltk.so" ] ||
+[ -x "$bin/QELPcopy" ] && compgen -G "$build/lib*/qelpcopy/libqelp_fltk.so" >/dev/null ||
     { echo "build first: cmake --preset default && cmake --build --preset default" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qelp-bench.XXXXXX")

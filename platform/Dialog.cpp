@@ -4,6 +4,7 @@
 #include "platform/WindowRegistry.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -84,19 +85,26 @@ BOOL CDialog::BuildWindow(UINT nIDTemplate) {
     return TRUE;
 }
 
+// Memory that runs out while the dialog is built, filled or shown ends it as a dialog that
+// could not be built, and the program goes on.
 int CDialog::DoModal() {
-    if (!BuildWindow(m_nIDTemplate))
+    try {
+        if (!BuildWindow(m_nIDTemplate))
+            return -1;
+        AfxWindow* hWnd = AfxWindowOf(m_hWnd);
+        hWnd->bModal = true;
+        OnInitDialog();
+        if (!hWnd->bEnded) {
+            ShowWindow(SW_SHOW);
+            AfxGetBackend().RunModalLoop(hWnd);
+        }
+        const int nResult = hWnd->bEnded ? hWnd->nResult : IDCANCEL;
+        DestroyWindow();
+        return nResult;
+    } catch (const std::bad_alloc&) {
+        DestroyWindow();
         return -1;
-    AfxWindow* hWnd = AfxWindowOf(m_hWnd);
-    hWnd->bModal = true;
-    OnInitDialog();
-    if (!hWnd->bEnded) {
-        ShowWindow(SW_SHOW);
-        AfxGetBackend().RunModalLoop(hWnd);
     }
-    const int nResult = hWnd->bEnded ? hWnd->nResult : IDCANCEL;
-    DestroyWindow();
-    return nResult;
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* /*pParentWnd*/) {

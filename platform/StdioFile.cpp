@@ -1,53 +1,26 @@
 #include "platform/StdioFile.h"
 
-#include <climits>
 #include <cstring>
-#include <vector>
+#include <new>
 
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
 
-// A CString holds at most INT_MAX bytes.
-constexpr std::size_t kMostLineLength = INT_MAX;
-
-// The files open for writing, for FlushAll.
-std::vector<CStdioFile*>& OpenFiles() {
-    static std::vector<CStdioFile*> files;
-    return files;
-}
+// Far longer than any line of text; a device that never ends a line (/dev/zero) ends the
+// reading there instead of taking all memory.
+constexpr std::size_t kMostLineLength = 64 << 20;
 
 } // namespace
 
 CStdioFile::CStdioFile() : m_buffer(new char[kBufferSize]) {}
 
-CStdioFile::~CStdioFile() {
-    Close();
-}
-
 BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     Close();
     m_nBegin = m_nEnd = 0;
     m_bEof = FALSE;
-    m_bWriting = FALSE;
     m_bText = (nOpenFlags & typeBinary) == 0 ? TRUE : FALSE;
-    if (!CFile::Open(lpszFileName, nOpenFlags, pError))
-        return FALSE;
-    OpenFiles().push_back(this);
-    return TRUE;
-}
-
-void CStdioFile::Close() {
-    if (!IsOpen())
-        return;
-    std::erase(OpenFiles(), this);
-    Flush();
-    CFile::Close();
-}
-
-void CStdioFile::FlushAll() {
-    for (CStdioFile* pFile : OpenFiles())
-        pFile->Flush();
+    return CFile::Open(lpszFileName, nOpenFlags, pError);
 }
 
 // Reading and writing share one buffer: the file is either read or written, never both.
@@ -74,6 +47,16 @@ BOOL CStdioFile::ReadString(CString& rString) {
     rString.Empty();
     if (!IsOpen())
         return FALSE;
+    try {
+        return ReadLine(rString);
+    } catch (const std::bad_alloc&) {
+        m_bFailed = TRUE;
+        rString.Empty();
+        return FALSE;
+    }
+}
+
+BOOL CStdioFile::ReadLine(CString& rString) {
     BOOL bGotAny = FALSE;
     // A CR seen at the end of a buffer is held back until the next byte tells whether it
     // starts a CR LF line end.
@@ -99,8 +82,6 @@ BOOL CStdioFile::ReadString(CString& rString) {
             --take;
             bPendingCR = lf == nullptr ? TRUE : FALSE;
         }
-        // A line too long for a CString is a failed read; so a device that never ends a
-        // line (/dev/zero) ends the reading instead of taking all memory.
         const std::size_t held = bPendingCR ? 1 : 0;
         if (take + held > kMostLineLength - static_cast<std::size_t>(rString.GetLength())) {
             m_bFailed = TRUE;
@@ -119,10 +100,11 @@ BOOL CStdioFile::ReadString(CString& rString) {
     return bGotAny;
 }
 
+// One write for each text, so that each line is in the file as soon as it is written.
 void CStdioFile::WriteString(LPCTSTR lpsz) {
     if (!IsOpen() || lpsz == nullptr)
         return;
-    m_bWriting = TRUE;
+    m_nBegin = m_nEnd = 0;
     for (const char* p = lpsz; *p != '\0'; ++p) {
         if (m_nEnd + 2 > kBufferSize)
             Flush();
@@ -130,10 +112,11 @@ void CStdioFile::WriteString(LPCTSTR lpsz) {
             m_buffer[m_nEnd++] = '\r';
         m_buffer[m_nEnd++] = *p;
     }
+    Flush();
 }
 
 void CStdioFile::Flush() {
-    if (m_bWriting && m_nEnd > 0)
+    if (m_nEnd > 0)
         Write(m_buffer.get(), m_nEnd);
     m_nBegin = m_nEnd = 0;
 }

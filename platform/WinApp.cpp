@@ -4,6 +4,10 @@
 #include "platform/Resource.h"
 #include "platform/StartUp.h"
 
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 namespace {
@@ -75,7 +79,16 @@ int AfxWinMain(int argc, char* argv[]) {
     if (pApp == nullptr)
         return AfxExitStatus(-1);
     // The framework has no message loop of its own: whatever InitInstance answers, the
-    // program ends with ExitInstance, as after a FALSE on the original platform.
-    pApp->InitInstance();
-    return AfxExitStatus(pApp->ExitInstance());
+    // program ends with ExitInstance, as after a FALSE on the original platform. Nothing
+    // thrown gets past here: a run that memory did not suffice for ends as one that failed,
+    // with what it wrote so far in its files, instead of in an abort.
+    try {
+        pApp->InitInstance();
+        return AfxExitStatus(pApp->ExitInstance());
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: not enough memory\n", AfxGetAppName());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", AfxGetAppName(), e.what());
+    }
+    return AfxExitStatus(-1);
 }

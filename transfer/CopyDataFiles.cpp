@@ -1,6 +1,6 @@
 #include "transfer/CopyDataFiles.h"
 
-#include "app/InstallLog.h"
+#include "log/InstallLog.h"
 #include "platform/FileFind.h"
 #include "platform/WinBase.h"
 #include "transfer/CountFileMatches.h"

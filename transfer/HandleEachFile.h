@@ -1,7 +1,7 @@
 // The loop both file steps make over the matches of their pattern.
 #pragma once
 
-#include "app/InstallLog.h"
+#include "log/InstallLog.h"
 #include "platform/FileFind.h"
 #include "platform/String.h"
 #include "transfer/ProgressWrites.h"

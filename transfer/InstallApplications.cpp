@@ -1,7 +1,7 @@
 #include "transfer/InstallApplications.h"
 
-#include "app/InstallLog.h"
 #include "hotsync/INSTAIDE.h"
+#include "log/InstallLog.h"
 #include "platform/FileFind.h"
 #include "transfer/CountFileMatches.h"
 #include "transfer/HandleEachFile.h"

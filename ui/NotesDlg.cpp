@@ -4,7 +4,32 @@
 #include "platform/StdioFile.h"
 #include "ui/res/resource.h"
 
-#include <climits>
+#include <new>
+
+namespace {
+
+// The most text the dialog takes, far above any real notes: a larger file, or one that never
+// ends, is a file that cannot be read, and no file takes all memory.
+constexpr int kMostTextLength = 64 << 20;
+
+// The file's text into strText, each line followed by CR LF; FALSE when the file cannot be
+// read to its end or its text is longer than kMostTextLength or than the memory left.
+BOOL ReadText(CStdioFile& file, CString& strText) {
+    CString strLine;
+    try {
+        while (file.ReadString(strLine)) {
+            if (strLine.GetLength() > kMostTextLength - 2 - strText.GetLength())
+                return FALSE;
+            strText += strLine;
+            strText += "\r\n";
+        }
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    return file.HasFailed() ? FALSE : TRUE;
+}
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CNotesDlg, CDialog)
 ON_BN_CLICKED(IDC_AGREE, OnAgree)
@@ -28,24 +53,8 @@ BOOL CNotesDlg::OnInitDialog() {
     }
 
     CStdioFile file;
-    if (!file.Open(m_strFilePath, CFile::modeRead | CFile::typeText)) {
-        WarnUnreadable();
-        return TRUE;
-    }
     CString strText;
-    CString strLine;
-    while (file.ReadString(strLine)) {
-        // The text shown is one CString as well: a file with more than it can hold cannot
-        // be shown, and a pipe that never stops giving lines is not read for ever.
-        if (strLine.GetLength() > INT_MAX - 2 - strText.GetLength()) {
-            WarnUnreadable();
-            return TRUE;
-        }
-        strText += strLine;
-        strText += "\r\n";
-    }
-    // A file that breaks off while being read is as unreadable as one that never opened.
-    if (file.HasFailed()) {
+    if (!file.Open(m_strFilePath, CFile::modeRead | CFile::typeText) || !ReadText(file, strText)) {
         WarnUnreadable();
         return TRUE;
     }

@@ -1,5 +1,6 @@
 #include "platform/fltk/DialogUnits.h"
 #include "platform/fltk/FltkBackend.h"
+#include "platform/fltk/ModelCalls.h"
 #include "platform/fltk/ToolkitModule.h"
 
 #include <FL/Fl.H>
@@ -38,9 +39,11 @@ bool HasAnyFont() {
 
 // The toolkit opens the display itself, which also sets the locale and its X error
 // handlers.
-extern "C" __attribute__((visibility("default"))) CWindowBackend* QelpCreateToolkitBackend() {
-    if (!CanOpenDisplay() || !HasAnyFont())
+extern "C" __attribute__((visibility("default"))) CWindowBackend*
+QelpCreateToolkitBackend(const ToolkitCalls* pCalls) {
+    if (pCalls == nullptr || !CanOpenDisplay() || !HasAnyFont())
         return nullptr;
+    SetModelCalls(pCalls);
     try {
         fl_open_display();
         return new CFltkBackend(CDialogUnits::Measure());

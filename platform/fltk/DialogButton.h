@@ -9,6 +9,9 @@ public:
     // shown, wherever the focus is; while it is hidden Enter presses the focused button.
     CDialogButton(int x, int y, int w, int h, bool bDefault);
 
+    // TRUE for the dialog's default button.
+    bool IsDefault() const { return m_bDefault; }
+
     int handle(int event) override;
 
 protected:

@@ -1,9 +1,11 @@
 #include "platform/fltk/DialogView.h"
 
-#include "platform/TestDump.h"
+#include "platform/PlainLines.h"
+#include "platform/WindowQueries.h"
 #include "platform/fltk/DialogButton.h"
 #include "platform/fltk/DisplayText.h"
 #include "platform/fltk/ListBox.h"
+#include "platform/fltk/ModelCalls.h"
 #include "platform/fltk/PlainLabel.h"
 
 #include <FL/Fl.H>
@@ -12,32 +14,17 @@
 #include <FL/Fl_Text_Display.H>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
-
-constexpr DWORD kButtonTypeMask = 0xF;
-constexpr DWORD kStaticTypeMask = 0x1F;
 
 Fl_Widget* WidgetOf(AfxWindow* hCtl) {
     return static_cast<Fl_Widget*>(hCtl->pView);
 }
 
-bool IsDefaultButton(AfxWindow* hCtl) {
-    return hCtl->kind == AfxWindowKind::Button &&
-           (hCtl->dwStyle & kButtonTypeMask) == BS_DEFPUSHBUTTON;
-}
-
-// A button always reads "&" as a prefix; SS_NOPREFIX is a static's own style.
-std::string LabelOf(AfxWindow* hCtl) {
-    const bool bPrefix = hCtl->kind == AfxWindowKind::Button || (hCtl->dwStyle & SS_NOPREFIX) == 0;
-    return DisplayText(MnemonicText(hCtl->text, bPrefix));
-}
-
 // One line of a text, clipped at the control's edges: nothing shortens a path.
 Fl_Align StaticAlign(DWORD dwStyle) {
     Fl_Align align = FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
-    align |= (dwStyle & kStaticTypeMask) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
+    align |= (dwStyle & SS_TYPEMASK) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
     if ((dwStyle & SS_CENTERIMAGE) == 0)
         align |= FL_ALIGN_TOP;
     return align;
@@ -57,7 +44,7 @@ void ShowProgress(Fl_Progress* pBar, AfxWindow* hBar) {
 
 void OnButton(Fl_Widget* /*pWidget*/, void* pData) {
     AfxWindow* hButton = static_cast<AfxWindow*>(pData);
-    AfxNotify(hButton->parent, hButton->nID, BN_CLICKED);
+    ModelCalls().pfnNotify(hButton->parent, hButton->nID, BN_CLICKED);
 }
 
 // Escape and the close box are the window's; the dialog manager turns both into IDCANCEL
@@ -69,43 +56,11 @@ void OnWindowEvent(Fl_Widget* /*pWidget*/, void* pData) {
         return;
     if (Fl::event() == FL_CLOSE) {
         if ((hDlg->dwStyle & WS_SYSMENU) != 0)
-            AfxNotify(hDlg, IDCANCEL, BN_CLICKED);
+            ModelCalls().pfnNotify(hDlg, IDCANCEL, BN_CLICKED);
         return;
     }
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
-        AfxNotify(hDlg, IDCANCEL, BN_CLICKED);
-}
-
-std::string Place(int x, int y, int w, int h) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%d,%d %dx%d", x, y, w, h);
-    return buffer;
-}
-
-std::string Place(const Fl_Widget& widget) {
-    return Place(widget.x(), widget.y(), widget.w(), widget.h());
-}
-
-std::string ShownText(AfxWindow* hCtl, Fl_Widget& widget) {
-    switch (hCtl->kind) {
-    case AfxWindowKind::Edit: {
-        char* text = static_cast<Fl_Text_Display&>(widget).buffer()->text();
-        std::string shown = text;
-        free(text);
-        return shown;
-    }
-    case AfxWindowKind::ListBox:
-        return {};
-    case AfxWindowKind::Progress: {
-        const auto& bar = static_cast<Fl_Progress&>(widget);
-        char buffer[96];
-        std::snprintf(buffer, sizeof buffer, "%g in %g..%g", static_cast<double>(bar.value()),
-                      static_cast<double>(bar.minimum()), static_cast<double>(bar.maximum()));
-        return buffer;
-    }
-    default:
-        return widget.label() != nullptr ? widget.label() : "";
-    }
+        ModelCalls().pfnNotify(hDlg, IDCANCEL, BN_CLICKED);
 }
 
 } // namespace
@@ -132,7 +87,7 @@ void CDialogView::AddControl(AfxWindow* hCtl, const CDialogUnits& units) {
     Fl_Widget* pWidget = nullptr;
     switch (hCtl->kind) {
     case AfxWindowKind::Button: {
-        auto* pButton = new CDialogButton(x, y, w, h, IsDefaultButton(hCtl));
+        auto* pButton = new CDialogButton(x, y, w, h, AfxIsDefaultButton(hCtl));
         pButton->callback(OnButton, hCtl);
         pWidget = pButton;
         break;
@@ -216,13 +171,13 @@ void CDialogView::ApplyText(AfxWindow* hWnd) {
     case AfxWindowKind::Edit:
         static_cast<Fl_Text_Display*>(WidgetOf(hWnd))
             ->buffer()
-            ->text(DisplayText(EditText(hWnd->text)).c_str());
+            ->text(DisplayText(AfxPlainLines(hWnd->text)).c_str());
         break;
     case AfxWindowKind::ListBox:
     case AfxWindowKind::Progress:
         break;
     default:
-        WidgetOf(hWnd)->copy_label(LabelOf(hWnd).c_str());
+        WidgetOf(hWnd)->copy_label(DisplayText(AfxShownText(hWnd)).c_str());
         break;
     }
 }
@@ -277,36 +232,4 @@ void CDialogView::FocusFirstTabStop() {
         if (WidgetOf(child.get())->take_focus())
             return;
     }
-}
-
-std::string CDialogView::Describe() const {
-    std::string out = "window " + Quoted(m_window->label() != nullptr ? m_window->label() : "") +
-                      " " + Place(*m_window) + "\n";
-    for (const auto& child : m_hDlg->children) {
-        Fl_Widget* pWidget = WidgetOf(child.get());
-        if (pWidget == nullptr || !pWidget->visible())
-            continue;
-        out += "  " + std::string(KindName(child->kind)) + " " + std::to_string(child->nID) + " " +
-               Place(*pWidget);
-        if (IsDefaultButton(child.get()))
-            out += " default";
-        if (!pWidget->active_r())
-            out += " greyed";
-        if (Fl::focus() == pWidget)
-            out += " focused";
-        out += " " + Quoted(ShownText(child.get(), *pWidget)) + "\n";
-        if (child->kind != AfxWindowKind::ListBox)
-            continue;
-        const auto& list = static_cast<const CListBox&>(*pWidget);
-        for (int nLine = 1; nLine <= list.size(); ++nLine) {
-            int x = 0;
-            int y = 0;
-            int w = 0;
-            int h = 0;
-            list.RowPlace(nLine, x, y, w, h);
-            out += "    row " + Place(x, y, w, h) + " " + Quoted(list.text(nLine)) +
-                   (list.selected(nLine) != 0 ? " selected\n" : "\n");
-        }
-    }
-    return out;
 }

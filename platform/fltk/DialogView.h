@@ -27,9 +27,9 @@ public:
     // Takes the window off the screen at once.
     void Hide();
     bool IsShown() const { return m_window->shown() != 0; }
-    // The window and its visible controls as they are drawn, one line each, for the test
-    // dump of the backend.
-    std::string Describe() const;
+    // The dialog of the model that this view draws, and the window it draws it in.
+    AfxWindow* Dialog() const { return m_hDlg; }
+    const CDialogWindow& Window() const { return *m_window; }
 
 private:
     void AddControl(AfxWindow* hCtl, const CDialogUnits& units);

@@ -1,5 +1,7 @@
 #include "platform/fltk/DialogWindow.h"
 
+#include "platform/fltk/ModelCalls.h"
+
 #include <FL/Fl.H>
 
 #include <chrono>
@@ -12,7 +14,7 @@ constexpr std::chrono::seconds kPaintWait{2};
 
 CDialogWindow::CDialogWindow(int nWidth, int nHeight) : Fl_Double_Window(nWidth, nHeight) {
     size_range(nWidth, nHeight, nWidth, nHeight);
-    xclass("QELPcopy");
+    xclass(ModelCalls().pfnGetAppName());
     end();
 }
 

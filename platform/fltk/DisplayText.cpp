@@ -87,29 +87,3 @@ std::string DisplayText(std::string_view bytes) {
     }
     return out;
 }
-
-std::string MnemonicText(std::string_view text, bool bPrefix) {
-    if (!bPrefix)
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '&') {
-            out += text[i];
-            continue;
-        }
-        if (i + 1 < text.size())
-            out += text[++i];
-    }
-    return out;
-}
-
-std::string EditText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c != '\r')
-            out += c;
-    }
-    return out;
-}

@@ -1,35 +1,21 @@
 #include "platform/fltk/FltkBackend.h"
 
-#include "platform/TestDump.h"
+#include "platform/WindowQueries.h"
 #include "platform/fltk/MessageBoxWindow.h"
+#include "platform/fltk/WindowReport.h"
 
 #include <FL/Fl.H>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 // About 60 repaints a second: enough to follow a run file by file, cheap for 10,000.
 constexpr std::chrono::microseconds kRepaintInterval{16667};
 
-AfxWindow* DialogOf(AfxWindow* hWnd) {
-    while (hWnd->parent != nullptr)
-        hWnd = hWnd->parent;
-    return hWnd;
-}
-
 } // namespace
 
-// QELP_FLTK_DUMP is a test aid of this backend, not an interface of the system: when it
-// names a file, each window's visible texts are appended to it when the window is first
-// painted, and those of every shown window at each modal wait, so that end-to-end tests
-// can read back what the person sees.
-CFltkBackend::CFltkBackend(const CDialogUnits& units) : m_units(units) {
-    if (const char* pszDump = std::getenv("QELP_FLTK_DUMP"))
-        m_strDumpPath = pszDump;
-}
+CFltkBackend::CFltkBackend(const CDialogUnits& units) : m_units(units) {}
 
 void CFltkBackend::WindowCreated(AfxWindow* hDlg) {
     auto view = std::make_unique<CDialogView>(hDlg, m_units);
@@ -49,7 +35,7 @@ void CFltkBackend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     pView->Apply(hWnd, change);
     if (hWnd->parent == nullptr && change.kind == AfxChange::Visibility && hWnd->IsVisible()) {
         m_lastRepaint = std::chrono::steady_clock::now();
-        Dump("shown", pView->Describe());
+        ReportShown(*pView);
         return;
     }
     const bool bNewText = change.kind == AfxChange::Text && hWnd != m_hLastText;
@@ -76,7 +62,7 @@ void CFltkBackend::RunModalLoop(AfxWindow* hDlg) {
     if (!pView->IsShown())
         pView->Show();
     ++m_nLoops;
-    Dump("modal", DescribeShown());
+    ReportModal(m_views);
     while (!hDlg->bEnded && pView->IsShown())
         Fl::wait();
     --m_nLoops;
@@ -86,14 +72,14 @@ int CFltkBackend::MessageBox(const char* text, const char* caption, UINT type) {
     CMessageBoxWindow box(text, caption, type, m_units);
     box.Show();
     ++m_nLoops;
-    Dump("message", box.Describe() + DescribeShown());
+    ReportMessageBox(box, m_views);
     box.Run();
     --m_nLoops;
     return IDOK;
 }
 
 CDialogView* CFltkBackend::ViewOf(AfxWindow* hWnd) const {
-    return static_cast<CDialogView*>(DialogOf(hWnd)->pView);
+    return static_cast<CDialogView*>(AfxDialogOf(hWnd)->pView);
 }
 
 void CFltkBackend::RepaintThrottled(bool bNow) {
@@ -102,17 +88,4 @@ void CFltkBackend::RepaintThrottled(bool bNow) {
         return;
     m_lastRepaint = now;
     Fl::check();
-}
-
-std::string CFltkBackend::DescribeShown() const {
-    std::string windows;
-    for (const auto& view : m_views) {
-        if (view->IsShown())
-            windows += view->Describe();
-    }
-    return windows;
-}
-
-void CFltkBackend::Dump(const char* pszEvent, const std::string& windows) const {
-    AppendToDump(m_strDumpPath, pszEvent, windows);
 }

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <memory>
-#include <string>
 #include <vector>
 
 class CFltkBackend final : public CWindowBackend {
@@ -25,13 +24,10 @@ public:
 private:
     CDialogView* ViewOf(AfxWindow* hWnd) const;
     void RepaintThrottled(bool bNow);
-    std::string DescribeShown() const;
-    void Dump(const char* pszEvent, const std::string& windows) const;
 
     CDialogUnits m_units;
     std::vector<std::unique_ptr<CDialogView>> m_views; // in the order they were created
     int m_nLoops = 0;                                  // modal loops running
     std::chrono::steady_clock::time_point m_lastRepaint;
     AfxWindow* m_hLastText = nullptr; // the control whose text was set last
-    std::string m_strDumpPath;
 };

@@ -1,6 +1,6 @@
 #include "platform/fltk/MessageBoxWindow.h"
 
-#include "platform/TestDump.h"
+#include "platform/WindowQueries.h"
 #include "platform/fltk/DialogButton.h"
 #include "platform/fltk/DisplayText.h"
 #include "platform/fltk/PlainLabel.h"
@@ -17,26 +17,13 @@ constexpr int kMargin = 12;
 constexpr int kIconSize = 32;
 constexpr int kWrapWidth = 420;
 
-enum class Icon { Plain, Error, Warning };
-
-Icon IconOf(UINT nType) {
-    switch (nType & MB_ICONMASK) {
-    case MB_ICONERROR:
-        return Icon::Error;
-    case MB_ICONWARNING:
-        return Icon::Warning;
-    default:
-        return Icon::Plain;
-    }
-}
-
-const char* IconName(Icon icon) {
+const char* IconName(AfxBoxIcon icon) {
     switch (icon) {
-    case Icon::Error:
+    case AfxBoxIcon::Error:
         return "error";
-    case Icon::Warning:
+    case AfxBoxIcon::Warning:
         return "warning";
-    case Icon::Plain:
+    case AfxBoxIcon::Plain:
         break;
     }
     return "none";
@@ -45,13 +32,14 @@ const char* IconName(Icon icon) {
 // The two icons the run uses: a red disc with a white cross, a yellow triangle with "!".
 class CMessageIcon : public Fl_Widget {
 public:
-    CMessageIcon(int x, int y, Icon icon) : Fl_Widget(x, y, kIconSize, kIconSize), m_icon(icon) {}
+    CMessageIcon(int x, int y, AfxBoxIcon icon)
+        : Fl_Widget(x, y, kIconSize, kIconSize), m_icon(icon) {}
 
 protected:
     void draw() override {
-        if (m_icon == Icon::Error)
+        if (m_icon == AfxBoxIcon::Error)
             DrawError();
-        if (m_icon == Icon::Warning)
+        if (m_icon == AfxBoxIcon::Warning)
             DrawWarning();
     }
 
@@ -80,15 +68,15 @@ private:
         fl_draw("!", x(), y() + 6, w(), h() - 6, FL_ALIGN_CENTER, nullptr, 0);
     }
 
-    Icon m_icon;
+    AfxBoxIcon m_icon;
 };
 
 } // namespace
 
 CMessageBoxWindow::CMessageBoxWindow(const char* pszText, const char* pszCaption, UINT nType,
                                      const CDialogUnits& units)
-    : m_strText(DisplayText(pszText)), m_pszIcon(IconName(IconOf(nType))) {
-    const Icon icon = IconOf(nType);
+    : m_strText(DisplayText(pszText)), m_pszIcon(IconName(AfxBoxIconOf(nType))) {
+    const AfxBoxIcon icon = AfxBoxIconOf(nType);
     fl_font(FL_HELVETICA, kDialogFontSize);
     int nTextW = 0;
     int nTextH = 0;
@@ -102,15 +90,15 @@ CMessageBoxWindow::CMessageBoxWindow(const char* pszText, const char* pszCaption
     nTextW += 2;
     const int nButtonW = units.X(50);
     const int nButtonH = units.Y(14);
-    const int nTextX = icon == Icon::Plain ? kMargin : kMargin + kIconSize + kMargin;
-    const int nBodyH = std::max(nTextH, icon == Icon::Plain ? 0 : kIconSize);
+    const int nTextX = icon == AfxBoxIcon::Plain ? kMargin : kMargin + kIconSize + kMargin;
+    const int nBodyH = std::max(nTextH, icon == AfxBoxIcon::Plain ? 0 : kIconSize);
     const int nWidth = std::max(nTextX + nTextW + kMargin, nButtonW + 2 * kMargin);
     const int nHeight = kMargin + nBodyH + kMargin + nButtonH + kMargin;
 
     m_window = std::make_unique<CDialogWindow>(nWidth, nHeight);
     m_window->copy_label(DisplayText(pszCaption).c_str());
     m_window->callback(OnDismiss, this);
-    if (icon != Icon::Plain)
+    if (icon != AfxBoxIcon::Plain)
         m_window->add(new CMessageIcon(kMargin, kMargin + (nBodyH - kIconSize) / 2, icon));
     auto* pText = new Fl_Box(nTextX, kMargin, nTextW, nBodyH);
     pText->box(FL_NO_BOX);
@@ -140,14 +128,6 @@ void CMessageBoxWindow::Run() {
         Fl::wait();
     m_window->hide();
     Fl::flush();
-}
-
-std::string CMessageBoxWindow::Describe() const {
-    return std::string("box ") + m_pszIcon + " " +
-           Quoted(m_window->label() != nullptr ? m_window->label() : "") + " " +
-           std::to_string(m_window->x()) + "," + std::to_string(m_window->y()) + " " +
-           std::to_string(m_window->w()) + "x" + std::to_string(m_window->h()) + "\n  text " +
-           Quoted(m_strText) + "\n";
 }
 
 // OK, Enter and Space reach the button; Escape and the close box reach the window. Each

@@ -18,8 +18,10 @@ public:
     void Show();
     // Waits until the box is dismissed by OK, Enter, Space, Escape or its close box.
     void Run();
-    // The box as it is drawn, for the test dump of the backend.
-    std::string Describe() const;
+    // The name of its icon ("error", "warning" or "none"), its text and its window.
+    const char* IconKind() const { return m_pszIcon; }
+    const std::string& Text() const { return m_strText; }
+    const CDialogWindow& Window() const { return *m_window; }
 
 private:
     static void OnDismiss(Fl_Widget* pWidget, void* pData);

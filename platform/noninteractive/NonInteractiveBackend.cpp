@@ -2,19 +2,12 @@
 
 #include "platform/PlainLines.h"
 #include "platform/WinApp.h"
+#include "platform/WindowQueries.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
-
-bool HasVisible(AfxWindow* hDlg, AfxWindowKind kind) {
-    for (const auto& child : hDlg->children) {
-        if (child->kind == kind && child->IsVisible())
-            return true;
-    }
-    return false;
-}
 
 void WriteTextOut(const std::string& text) {
     const std::string out = AfxPlainLines(text);
@@ -28,14 +21,10 @@ public:
     void WindowChanged(AfxWindow*, const AfxChange&) override {}
     void WindowDestroyed(AfxWindow*) override {}
 
-    // A dialog that only informs (its OK button is shown and it offers no list to choose
-    // from) has its texts written to standard output and is acknowledged; any other needs
-    // a person's choice and is cancelled, with a line saying so.
+    // A dialog that only informs has its texts written to standard output and is
+    // acknowledged; any other needs a person's choice and is cancelled, with a line saying so.
     void RunModalLoop(AfxWindow* hDlg) override {
-        AfxWindow* hOK = hDlg->FindChild(IDOK);
-        const bool bInformOnly =
-            hOK != nullptr && hOK->IsVisible() && !HasVisible(hDlg, AfxWindowKind::ListBox);
-        if (bInformOnly) {
+        if (AfxOnlyInforms(hDlg)) {
             for (const auto& child : hDlg->children) {
                 if (child->kind == AfxWindowKind::Edit && child->IsVisible())
                     WriteTextOut(child->text);
@@ -49,17 +38,8 @@ public:
     }
 
     int MessageBox(const char* text, const char* caption, UINT type) override {
-        switch (type & MB_ICONMASK) {
-        case MB_ICONERROR:
-            std::fprintf(stderr, "%s: error: %s\n", caption, text);
-            break;
-        case MB_ICONWARNING:
-            std::fprintf(stderr, "%s: warning: %s\n", caption, text);
-            break;
-        default:
-            std::fprintf(stderr, "%s: %s\n", caption, text);
-            break;
-        }
+        const std::string line = AfxMessageBoxLine(text, caption, type) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
         return IDOK;
     }
 };

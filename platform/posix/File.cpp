@@ -18,6 +18,38 @@ int AccessFlags(UINT nOpenFlags) {
     }
 }
 
+int OpenRetrying(const char* pszName, int flags) {
+    int fd;
+    do {
+        fd = ::open(pszName, flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Another process may plant a link again between its removal and the creation; it is
+// removed again, this many times.
+constexpr int kLinkRemovals = 8;
+
+// A file created at a name never writes through a symbolic link there: the link would send
+// the bytes into whatever file it names, in a shared folder one of another user's choice.
+// The open refuses a link (as too many links, or, in a sticky folder, as not permitted); the
+// link is then removed and the file created in its place, exclusively, so that a link
+// planted again meanwhile is never followed either.
+int OpenCreating(const char* pszName, int flags) {
+    for (int nRemovals = 0;; ++nRemovals) {
+        const int fd = OpenRetrying(pszName, flags | O_NOFOLLOW);
+        if (fd >= 0 || nRemovals == kLinkRemovals)
+            return fd;
+        struct stat st {};
+        if (::lstat(pszName, &st) != 0 || !S_ISLNK(st.st_mode) ||
+            (::unlink(pszName) != 0 && errno != ENOENT))
+            return -1;
+        const int created = OpenRetrying(pszName, flags | O_EXCL | O_NOFOLLOW);
+        if (created >= 0 || errno != EEXIST)
+            return created;
+    }
+}
+
 } // namespace
 
 CFile::~CFile() {
@@ -39,10 +71,8 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* /*pError
     }
     // O_NONBLOCK keeps a FIFO without a writer from holding the open up; it is taken off
     // again for everything but FIFOs and devices.
-    int fd;
-    do {
-        fd = ::open(lpszFileName, flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = (flags & O_CREAT) != 0 ? OpenCreating(lpszFileName, flags)
+                                          : OpenRetrying(lpszFileName, flags);
     if (fd < 0)
         return FALSE;
     struct stat st {};

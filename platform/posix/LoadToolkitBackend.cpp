@@ -1,18 +1,19 @@
 #include "platform/ToolkitBackend.h"
 
+#include "platform/WinApp.h"
 #include "platform/fltk/ToolkitModule.h"
 
 #include <dlfcn.h>
-#include <glob.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
+
+constexpr ToolkitCalls kModelCalls = {AfxNotify, AfxSelectRow, AfxGetAppName};
 
 std::string ProgramFolder() {
     char path[PATH_MAX];
@@ -23,32 +24,24 @@ std::string ProgramFolder() {
     return program.substr(0, program.rfind('/'));
 }
 
-// Beside the program in the build tree; in the library folder's qelpcopy/ once installed.
-std::vector<std::string> ModuleCandidates() {
+// In the private library folder, found from the program's folder by the path the install
+// layout gives; the build tree has the same layout.
+std::string ModulePath() {
     const std::string folder = ProgramFolder();
     if (folder.empty())
         return {};
-    std::vector<std::string> candidates{folder + "/" + kToolkitModuleName};
-    const std::string pattern = folder + "/../lib*/qelpcopy/" + kToolkitModuleName;
-    glob_t found{};
-    if (::glob(pattern.c_str(), 0, nullptr, &found) == 0) {
-        for (std::size_t i = 0; i < found.gl_pathc; ++i)
-            candidates.emplace_back(found.gl_pathv[i]);
-    }
-    ::globfree(&found);
-    return candidates;
+    return folder + "/" QELP_PRIVATE_FROM_BINDIR "/" + kToolkitModuleName;
 }
 
 // A module that is there but cannot be loaded (a toolkit library missing) is worth a line:
 // the run goes on without windows.
 void* OpenModule() {
-    for (const std::string& candidate : ModuleCandidates()) {
-        if (::access(candidate.c_str(), F_OK) != 0)
-            continue;
-        if (void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL))
-            return module;
-        std::fprintf(stderr, "QELPcopy: no windows: %s\n", ::dlerror());
-    }
+    const std::string path = ModulePath();
+    if (path.empty() || ::access(path.c_str(), F_OK) != 0)
+        return nullptr;
+    if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+        return module;
+    std::fprintf(stderr, "%s: no windows: %s\n", AfxGetAppName(), ::dlerror());
     return nullptr;
 }
 
@@ -66,5 +59,5 @@ std::unique_ptr<CWindowBackend> AfxLoadToolkitBackend() {
     auto factory = reinterpret_cast<ToolkitFactory>(::dlsym(module, kToolkitFactoryName));
     if (factory == nullptr)
         return nullptr;
-    return std::unique_ptr<CWindowBackend>(factory());
+    return std::unique_ptr<CWindowBackend>(factory(&kModelCalls));
 }

@@ -1,14 +1,6 @@
 #include "platform/scripted/ScriptedBackend.h"
 
-namespace {
-
-AfxWindow* DialogOf(AfxWindow* hWnd) {
-    while (hWnd->parent != nullptr)
-        hWnd = hWnd->parent;
-    return hWnd;
-}
-
-} // namespace
+#include "platform/WindowQueries.h"
 
 AfxWindow* CScriptedDialog::Control(int nID) const {
     return m_hDlg->FindChild(nID);
@@ -53,7 +45,7 @@ void CScriptedDialog::CloseBox() {
 
 void CScriptedDialog::Enter() {
     for (const auto& child : m_hDlg->children) {
-        if (child->kind == AfxWindowKind::Button && (child->dwStyle & 0xF) == BS_DEFPUSHBUTTON) {
+        if (AfxIsDefaultButton(child.get())) {
             Click(child->nID);
             return;
         }
@@ -81,7 +73,7 @@ void CScriptedBackend::WindowCreated(AfxWindow* hDlg) {
 void CScriptedBackend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     static constexpr Event::Kind kKinds[] = {Event::Text, Event::Visibility, Event::Message,
                                              Event::Top};
-    events.push_back({kKinds[change.kind], DialogOf(hWnd)->nID, hWnd->nID, hWnd->text,
+    events.push_back({kKinds[change.kind], AfxDialogOf(hWnd)->nID, hWnd->nID, hWnd->text,
                       hWnd->IsVisible(), change.message, change.wParam, change.lParam});
 }
 

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <pthread.h>
+#include <system_error>
 
 namespace terminal {
 
@@ -51,8 +52,18 @@ void CStatusLine::ScheduleLocked() {
         sigset_t old;
         ::sigfillset(&all);
         ::pthread_sigmask(SIG_SETMASK, &all, &old);
-        m_thread = std::thread([this] { DrawThread(); });
+        bool bStarted = true;
+        try {
+            m_thread = std::thread([this] { DrawThread(); });
+        } catch (const std::system_error&) {
+            bStarted = false;
+        }
         ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        // Without the room for a thread every state is drawn as it comes.
+        if (!bStarted) {
+            DrawLocked(now);
+            return;
+        }
     }
     m_wake.notify_one();
 }

@@ -15,7 +15,8 @@
 // standard input, a line each.
 #include "platform/terminal/TerminalBackend.h"
 
-#include "platform/PlainLines.h"
+#include "platform/ControlBytes.h"
+#include "platform/WindowQueries.h"
 #include "platform/terminal/StatusLine.h"
 #include "platform/terminal/TerminalIo.h"
 #include "platform/terminal/TerminalText.h"
@@ -29,10 +30,6 @@
 namespace {
 
 using terminal::StatusPart;
-
-AfxWindow* DialogOf(AfxWindow* hWnd) {
-    return hWnd->kind == AfxWindowKind::Dialog ? hWnd : hWnd->parent;
-}
 
 // The dialog's visible controls as a person reads them: top to bottom, then left to right.
 std::vector<AfxWindow*> VisibleByPosition(AfxWindow* hDlg) {
@@ -51,7 +48,7 @@ std::vector<AfxWindow*> VisibleByPosition(AfxWindow* hDlg) {
 struct Choices {
     std::vector<AfxWindow*> buttons; // visible, enabled push buttons in template order
     AfxWindow* hList = nullptr;      // the first visible list
-    bool bInformOnly = false;        // only IDOK to press and nothing to pick
+    bool bInformOnly = false;        // nothing to choose: IDOK is the only answer
 
     int Rows() const { return hList != nullptr ? static_cast<int>(hList->rows.size()) : 0; }
 };
@@ -66,8 +63,7 @@ Choices ChoicesOf(AfxWindow* hDlg) {
         else if (child->kind == AfxWindowKind::ListBox && choices.hList == nullptr)
             choices.hList = child.get();
     }
-    choices.bInformOnly = choices.hList == nullptr && choices.buttons.size() == 1 &&
-                          choices.buttons.front()->nID == IDOK;
+    choices.bInformOnly = AfxOnlyInforms(hDlg);
     return choices;
 }
 
@@ -88,7 +84,8 @@ std::string ListText(AfxWindow* hList) {
     std::string text;
     for (std::size_t i = 0; i < hList->rows.size(); ++i) {
         const std::string number = std::to_string(i + 1);
-        text += std::string(2 + nDigits - number.size(), ' ') + number + ". " + hList->rows[i];
+        text += std::string(2 + nDigits - number.size(), ' ') + number + ". " +
+                AfxMarkControlBytes(hList->rows[i]);
         if (static_cast<int>(i) == hList->nCurSel)
             text += "  (selected)";
         text += '\n';
@@ -96,19 +93,22 @@ std::string ListText(AfxWindow* hList) {
     return text;
 }
 
-// The caption as a heading, then the texts, the edit boxes and the list.
+// The caption as a heading, then the texts, the edit boxes and the list. Every text keeps
+// its lines and nothing else: none of it can steer the terminal.
 std::string DialogText(AfxWindow* hDlg, AfxWindow* hList) {
     std::string text = "\n";
-    if (!hDlg->text.empty())
-        text += hDlg->text + "\n" + Underline(hDlg->text) + "\n";
+    if (!hDlg->text.empty()) {
+        const std::string caption = AfxMarkControlBytes(hDlg->text);
+        text += caption + "\n" + Underline(caption) + "\n";
+    }
     for (AfxWindow* hControl : VisibleByPosition(hDlg)) {
         switch (hControl->kind) {
         case AfxWindowKind::Static:
             if (hControl->IsEnabled())
-                text += WithLineEnd(AfxPlainLines(hControl->text));
+                text += WithLineEnd(terminal::ShownLines(AfxShownText(hControl)));
             break;
         case AfxWindowKind::Edit:
-            text += WithLineEnd(AfxPlainLines(hControl->text));
+            text += WithLineEnd(terminal::ShownLines(AfxShownText(hControl)));
             break;
         case AfxWindowKind::ListBox:
             if (hControl == hList)
@@ -121,6 +121,11 @@ std::string DialogText(AfxWindow* hDlg, AfxWindow* hList) {
     return text + "\n";
 }
 
+// A button's text as the prompt offers it and an answer names it.
+std::string LabelOf(AfxWindow* hButton) {
+    return AfxMarkControlBytes(AfxShownText(hButton));
+}
+
 std::string RowRange(int nRows) {
     return nRows == 1 ? "1" : "1-" + std::to_string(nRows);
 }
@@ -130,7 +135,7 @@ std::string PromptText(const Choices& choices) {
     if (choices.Rows() > 0)
         prompt += "[" + RowRange(choices.Rows()) + "] ";
     for (AfxWindow* hButton : choices.buttons)
-        prompt += "[" + terminal::ButtonLabel(hButton->text) + "] ";
+        prompt += "[" + LabelOf(hButton) + "] ";
     return prompt + "> ";
 }
 
@@ -142,7 +147,7 @@ std::string HintText(const Choices& choices) {
     else if (choices.Rows() > 1)
         answers.push_back("a number from 1 to " + std::to_string(choices.Rows()));
     for (AfxWindow* hButton : choices.buttons)
-        answers.push_back(terminal::ButtonLabel(hButton->text));
+        answers.push_back(LabelOf(hButton));
     std::string hint = "Please type ";
     for (std::size_t i = 0; i < answers.size(); ++i) {
         if (i > 0)
@@ -152,7 +157,7 @@ std::string HintText(const Choices& choices) {
     if (answers.empty())
         hint = "Please press Enter";
     else if (choices.bInformOnly)
-        hint += " (Enter alone is " + terminal::ButtonLabel(choices.buttons.front()->text) + ")";
+        hint += " (Enter alone is " + LabelOf(choices.buttons.front()) + ")";
     else
         hint += " (Enter alone cancels)";
     return hint + ".\n";
@@ -166,7 +171,7 @@ std::vector<StatusPart> StatusPartsOf(AfxWindow* hDlg) {
         case AfxWindowKind::Edit:
             // A greyed text (a watermark) is no part of what the line tells.
             if (hControl->IsEnabled())
-                parts.push_back({false, hControl->text, 0});
+                parts.push_back({false, AfxShownText(hControl), 0});
             break;
         case AfxWindowKind::Progress:
             parts.push_back(
@@ -188,9 +193,7 @@ public:
     void WindowCreated(AfxWindow*) override {}
 
     void WindowChanged(AfxWindow* hWnd, const AfxChange& change) override {
-        AfxWindow* hDlg = DialogOf(hWnd);
-        if (hDlg == nullptr)
-            return;
+        AfxWindow* hDlg = AfxDialogOf(hWnd);
         if (hWnd == hDlg && change.kind == AfxChange::Visibility && !hDlg->bModal) {
             if (hDlg->IsVisible()) {
                 m_hStatus = hDlg;
@@ -247,7 +250,7 @@ public:
             }
             const auto named = std::find_if(
                 choices.buttons.begin(), choices.buttons.end(), [text](AfxWindow* hButton) {
-                    return terminal::AnswerNames(text, terminal::ButtonLabel(hButton->text));
+                    return terminal::AnswerNames(text, LabelOf(hButton));
                 });
             if (named != choices.buttons.end()) {
                 AfxNotify(hDlg, (*named)->nID, BN_CLICKED);
@@ -262,20 +265,9 @@ public:
 
     int MessageBox(const char* text, const char* caption, UINT type) override {
         CPrompt prompt(*this);
-        std::string line = caption != nullptr ? caption : "";
-        switch (type & MB_ICONMASK) {
-        case MB_ICONERROR:
-            line += ": error: ";
-            break;
-        case MB_ICONWARNING:
-            line += ": warning: ";
-            break;
-        default:
-            line += ": ";
-            break;
-        }
-        line += AfxPlainLines(text != nullptr ? text : "");
-        m_line.Write(line + "\nPress Enter to continue");
+        // A message box is one line: a line end in its text shows as "?" like any control.
+        m_line.Write(AfxMarkControlBytes(AfxMessageBoxLine(text, caption, type)) +
+                     "\nPress Enter to continue");
         if (!m_in.ReadLine())
             m_line.Write("\n");
         return IDOK;

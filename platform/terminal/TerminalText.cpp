@@ -1,10 +1,17 @@
 #include "platform/terminal/TerminalText.h"
 
+#include "platform/ControlBytes.h"
 #include "platform/MbString.h"
+#include "platform/PlainLines.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cwchar>
+#include <locale.h>
 #include <numeric>
+#include <utility>
+#include <wchar.h>
 
 namespace terminal {
 
@@ -18,42 +25,72 @@ constexpr std::size_t kFewestTextColumns = 12;
 // The bar's inner widths, widest first; 0 leaves the percentage alone.
 constexpr std::size_t kBarWidths[] = {20, 10, 0};
 
-bool IsContinuation(unsigned char ch) {
-    return (ch & 0xC0) == 0x80;
+// The C library's UTF-8 rules, whatever locale the process runs in; (locale_t)0, so the
+// process's own, where the system has none.
+locale_t Utf8Locale() {
+    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return utf8;
 }
 
-// The byte offset after the first nColumns characters of the text.
-std::size_t PrefixBytes(std::string_view text, std::size_t nColumns) {
-    std::size_t i = 0;
-    for (std::size_t n = 0; i < text.size(); ++i) {
-        if (IsContinuation(static_cast<unsigned char>(text[i])))
-            continue;
-        if (n == nColumns)
+// Calls visit(offset, columns) for each character of the text, in order, until it answers
+// false. The columns are wcwidth's (two for a wide character, none for a combining mark); a
+// byte that begins no character, or a character that has no width, takes one, as the mark a
+// terminal shows for it.
+template <typename Visit> void ForEachCharacter(std::string_view text, Visit visit) {
+    const locale_t utf8 = Utf8Locale();
+    const locale_t previous = utf8 != locale_t{} ? ::uselocale(utf8) : locale_t{};
+    std::mbstate_t state{};
+    for (std::size_t i = 0; i < text.size();) {
+        wchar_t wc = 0;
+        std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
+        int nColumns = 1;
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+            n = 1;
+            state = {};
+        } else {
+            n = n == 0 ? 1 : n;
+            const int nWide = ::wcwidth(wc);
+            nColumns = nWide < 0 ? 1 : nWide;
+        }
+        if (!visit(i, static_cast<std::size_t>(nColumns)))
             break;
-        ++n;
+        i += n;
     }
-    return i;
+    if (previous != locale_t{})
+        ::uselocale(previous);
 }
 
-// The byte offset where the last nColumns characters of the text begin.
+// The byte offset after the characters that fill at most nColumns from the text's start.
+std::size_t PrefixBytes(std::string_view text, std::size_t nColumns) {
+    std::size_t nEnd = text.size();
+    std::size_t nUsed = 0;
+    ForEachCharacter(text, [&](std::size_t offset, std::size_t width) {
+        if (nUsed + width > nColumns) {
+            nEnd = offset;
+            return false;
+        }
+        nUsed += width;
+        return true;
+    });
+    return nEnd;
+}
+
+// The byte offset where the characters that fill at most nColumns at the text's end begin.
 std::size_t SuffixStart(std::string_view text, std::size_t nColumns) {
-    std::size_t i = text.size();
-    for (std::size_t n = 0; i > 0 && n < nColumns;) {
-        --i;
-        if (!IsContinuation(static_cast<unsigned char>(text[i])))
-            ++n;
+    std::vector<std::pair<std::size_t, std::size_t>> characters;
+    ForEachCharacter(text, [&](std::size_t offset, std::size_t width) {
+        characters.emplace_back(offset, width);
+        return true;
+    });
+    std::size_t nStart = text.size();
+    std::size_t nUsed = 0;
+    for (auto it = characters.rbegin(); it != characters.rend(); ++it) {
+        if (nUsed + it->second > nColumns)
+            break;
+        nUsed += it->second;
+        nStart = it->first;
     }
-    return i;
-}
-
-std::string Printable(std::string_view text) {
-    std::string out(text);
-    for (char& ch : out) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7F)
-            ch = '?';
-    }
-    return out;
+    return nStart;
 }
 
 std::string PercentText(unsigned nPercent) {
@@ -88,21 +125,6 @@ std::vector<std::size_t> ShareColumns(const std::vector<std::size_t>& widths, st
 
 } // namespace
 
-std::string ButtonLabel(std::string_view text) {
-    std::string label;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&') {
-                label += '&';
-                ++i;
-            }
-            continue;
-        }
-        label += text[i];
-    }
-    return label;
-}
-
 std::string_view TrimAnswer(std::string_view answer) {
     constexpr std::string_view kBlanks = " \t\r\n\v\f";
     const std::size_t first = answer.find_first_not_of(kBlanks);
@@ -122,23 +144,25 @@ bool AnswerNames(std::string_view answer, std::string_view label) {
 }
 
 std::optional<int> RowOfAnswer(std::string_view answer, int nRows) {
-    if (answer.empty() || answer.size() > 9)
-        return std::nullopt;
     int nNumber = 0;
-    for (const char ch : answer) {
-        if (ch < '0' || ch > '9')
-            return std::nullopt;
-        nNumber = nNumber * 10 + (ch - '0');
-    }
-    if (nNumber < 1 || nNumber > nRows)
+    const char* const end = answer.data() + answer.size();
+    const auto [ptr, ec] = std::from_chars(answer.data(), end, nNumber);
+    if (ec != std::errc() || ptr != end || nNumber < 1 || nNumber > nRows)
         return std::nullopt;
     return nNumber - 1;
 }
 
 std::size_t DisplayWidth(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
-        return !IsContinuation(static_cast<unsigned char>(ch));
-    }));
+    std::size_t nColumns = 0;
+    ForEachCharacter(text, [&nColumns](std::size_t, std::size_t width) {
+        nColumns += width;
+        return true;
+    });
+    return nColumns;
+}
+
+std::string ShownLines(std::string_view text) {
+    return AfxMarkControlBytes(AfxPlainLines(text), "\n\t");
 }
 
 std::string ShortenMiddle(std::string_view text, std::size_t nWidth) {
@@ -173,7 +197,7 @@ std::string FitStatusLine(const std::vector<StatusPart>& parts, std::size_t nWid
         if (part.bBar) {
             ++nBars;
         } else if (!part.text.empty()) {
-            texts.push_back(Printable(part.text));
+            texts.push_back(AfxMarkControlBytes(part.text));
             widths.push_back(DisplayWidth(texts.back()));
         }
     }

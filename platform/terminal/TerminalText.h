@@ -1,5 +1,5 @@
-// The texts of the terminal form, without any terminal: how a button is named at the prompt,
-// how an answer is read, and how the progress line is fitted into the terminal's width.
+// The texts of the terminal form, without any terminal: how an answer is read, and how the
+// progress line is fitted into the terminal's width.
 // Only the terminal backend and its tests include this header.
 #pragma once
 
@@ -13,10 +13,6 @@
 
 namespace terminal {
 
-// A button's text as the prompt offers it: each "&" that marks a mnemonic removed, "&&"
-// kept as one "&".
-std::string ButtonLabel(std::string_view text);
-
 // An answer without the blanks around it (and a CR that a terminal in raw mode leaves).
 std::string_view TrimAnswer(std::string_view answer);
 
@@ -27,8 +23,13 @@ bool AnswerNames(std::string_view answer, std::string_view label);
 // std::nullopt for anything else.
 std::optional<int> RowOfAnswer(std::string_view answer, int nRows);
 
-// The columns a text takes: one for each UTF-8 character (a continuation byte takes none).
+// The columns a UTF-8 text takes on a terminal, each character's as wcwidth tells: two for
+// a wide one, none for a combining mark, one for a byte that begins no character.
 std::size_t DisplayWidth(std::string_view text);
+
+// A control's text as the terminal shows it: its lines stay lines (CR LF and LF end one)
+// and its tabs tabs, every other control byte is shown as "?".
+std::string ShownLines(std::string_view text);
 
 // The text cut to nWidth columns by dropping its middle for "...", so that both its start
 // and its end stay, the end (a file's name) with two thirds of the room; a text that fits

@@ -1,5 +1,6 @@
 #include "platform/WinBase.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -120,20 +121,36 @@ HANDLE CreateTemp(const std::string& folder, std::string& rTemp) {
     return INVALID_HANDLE_VALUE;
 }
 
-bool Fill(HANDLE in, HANDLE out) {
+// Copies the size bytes the source had when it was opened; a source that shrinks meanwhile
+// ends the copy where it ends.
+bool Fill(HANDLE in, HANDLE out, std::uint64_t size) {
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
     if (!buffer)
         return false;
-    for (;;) {
+    while (size > 0) {
         DWORD nRead = 0;
-        if (!::ReadFile(in, buffer.get(), kChunk, &nRead, nullptr))
+        if (!::ReadFile(in, buffer.get(), size < kChunk ? static_cast<DWORD>(size) : kChunk, &nRead,
+                        nullptr))
             return false;
         if (nRead == 0)
             return true;
         DWORD nWritten = 0;
         if (!::WriteFile(out, buffer.get(), nRead, &nWritten, nullptr) || nWritten != nRead)
             return false;
+        size -= nRead;
     }
+    return true;
+}
+
+// The source's attributes and last-write time on the copy, in one call; the copy is no
+// longer hidden then, unless the source is.
+bool KeepAttributesAndTime(HANDLE out, const BY_HANDLE_FILE_INFORMATION& source) {
+    FILE_BASIC_INFO basic{};
+    basic.LastWriteTime.LowPart = source.ftLastWriteTime.dwLowDateTime;
+    basic.LastWriteTime.HighPart = static_cast<LONG>(source.ftLastWriteTime.dwHighDateTime);
+    const DWORD attributes = source.dwFileAttributes & kKeptAttributes;
+    basic.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+    return ::SetFileInformationByHandle(out, FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
 // TRUE when the target names the very file the source is open as.
@@ -150,6 +167,10 @@ bool IsSameFile(const BY_HANDLE_FILE_INFORMATION& source, LPCSTR pszTarget) {
 
 } // namespace
 
+// A target that already exists is not looked at first: the move replaces it in one step (or,
+// with bFailIfExists, refuses to). Only when the move fails is the target asked whether it
+// is the source itself, which stays as it is. Each call costs on a busy system, so the copy
+// makes as few as it can.
 BOOL AfxCopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
     if (lpExistingFileName == nullptr || lpNewFileName == nullptr || *lpNewFileName == '\0')
         return FALSE;
@@ -161,13 +182,6 @@ BOOL AfxCopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfE
     if (!::GetFileInformationByHandle(in.Get(), &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return FALSE;
-    const DWORD targetAttributes = ::GetFileAttributesA(lpNewFileName);
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
-        if (bFailIfExists || (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return FALSE;
-        if (IsSameFile(info, lpNewFileName))
-            return TRUE;
-    }
 
     const std::string folder = FolderOf(lpNewFileName);
     RemoveAbandonedCopies(folder);
@@ -175,16 +189,15 @@ BOOL AfxCopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfE
     CHandle out(CreateTemp(folder, temp));
     if (!out.IsValid())
         return FALSE;
-    const DWORD attributes = info.dwFileAttributes & kKeptAttributes;
-    const bool bWritten = Fill(in.Get(), out.Get()) &&
-                          ::SetFileTime(out.Get(), nullptr, nullptr, &info.ftLastWriteTime) &&
-                          ::FlushFileBuffers(out.Get()) && out.Close();
+    const std::uint64_t size =
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const bool bWritten = Fill(in.Get(), out.Get(), size) && ::FlushFileBuffers(out.Get()) &&
+                          KeepAttributesAndTime(out.Get(), info) && out.Close();
     if (bWritten &&
-        ::SetFileAttributesA(temp.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) &&
         ::MoveFileExA(temp.c_str(), lpNewFileName,
                       MOVEFILE_WRITE_THROUGH | (bFailIfExists ? 0 : MOVEFILE_REPLACE_EXISTING)))
         return TRUE;
     out.Close();
     RemoveFile(temp);
-    return FALSE;
+    return bWritten && !bFailIfExists && IsSameFile(info, lpNewFileName) ? TRUE : FALSE;
 }

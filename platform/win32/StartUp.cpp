@@ -1,7 +1,6 @@
 #include "platform/StartUp.h"
 
 #include "platform/CommandLineInfo.h"
-#include "platform/StdioFile.h"
 #include "platform/Windows.h"
 
 #include <string_view>
@@ -13,7 +12,6 @@ namespace {
 constexpr UINT kCrashExitCode = static_cast<UINT>(-2);
 
 LONG WINAPI EndOnUnhandledException(EXCEPTION_POINTERS* /*pInfo*/) {
-    CStdioFile::FlushAll();
     ::TerminateProcess(::GetCurrentProcess(), kCrashExitCode);
     return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -31,8 +29,8 @@ int AfxExitStatus(int nExitCode) {
 }
 
 // No dialog of the system's own may stop an unattended run: a crash ends the process with
-// its own exit code once the open files' lines are on disk, and a missing disk or library
-// is an error the program reports, not a box on the screen.
+// its own exit code (the log's lines are already on disk: each is written as it is made),
+// and a missing disk or library is an error the program reports, not a box on the screen.
 void AfxPrepareProcess() {
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     ::SetUnhandledExceptionFilter(EndOnUnhandledException);

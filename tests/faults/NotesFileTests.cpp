@@ -3,7 +3,9 @@
 #include "tests/e2e/InstallRunFixture.h"
 
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +60,69 @@ TEST_F(NotesFile, TextLargerThanAStringCanHoldIsAFileThatCannotBeRead) {
         EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
                                 "ReadmeFile: " + notes, "QELPcopy: Done"}));
     }
+}
+
+// Lines of 1022 bytes and their LF: each takes 1 KiB of the text shown, with its CR LF.
+std::string NotesOfKibibytes(std::size_t nKibibytes) {
+    const std::string line = std::string(1022, 'n') + "\n";
+    std::string text;
+    text.reserve(nKibibytes * line.size());
+    for (std::size_t i = 0; i < nKibibytes; ++i)
+        text += line;
+    return text;
+}
+
+// The text may take 64 MiB: notes of that size are shown whole, one byte more is a file that
+// cannot be read, for the notes and for the agreement alike.
+TEST_F(NotesFile, TextPastTheLimitIsAFileThatCannotBeRead) {
+    const std::string atTheLimit = NotesOfKibibytes(64 << 10);
+    WriteFile(work / "notes.txt", atTheLimit);
+    ProgramResult r = Run({"-username", "Jane", "-readmepath", "notes.txt"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == atTheLimit) << "standard output has " << r.out.size() << " bytes";
+
+    WriteFile(work / "notes.txt", atTheLimit + "x");
+    r = Run({"-username", "Jane", "-readmepath", "notes.txt"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.err, "QELPcopy: warning: Could not open the installation instructions file "
+                     "notes.txt\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
+                            "ReadmeFile: notes.txt", "QELPcopy: Done"}));
+
+    r = Run({"-licensepath", "notes.txt", "-username", "Jane"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.err, "QELPcopy: warning: Could not open the license file notes.txt\n");
+    EXPECT_EQ(Log(), LogOf({"LicenseFile: notes.txt", "License: Rejected", "QELPcopy aborted"}));
+}
+
+// Notes well within the limit that the memory the program may have cannot hold: the same
+// warning, and the run, which has copied its files, ends with its exit code and its log.
+TEST_F(NotesFile, NotesLargerThanTheMemoryLeftAreAFileThatCannotBeRead) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    if (std::getenv("QELP_TEST_VALGRIND") != nullptr)
+        GTEST_SKIP() << "valgrind needs more address space than the limit leaves";
+    constexpr rlim_t kAddressSpace = 64 << 20;
+    WriteFile(work / "notes.txt", NotesOfKibibytes(60 << 10));
+    const std::string pattern = Files("data", {"a.dat", "b.dat"});
+    ProgramRun run =
+        Program({"-username", "Jane", "-datapath", pattern, "-readmepath", "notes.txt"});
+    run.prepare = [] {
+        const rlimit limit{kAddressSpace, kAddressSpace};
+        return ::setrlimit(RLIMIT_AS, &limit) == 0;
+    };
+    const ProgramResult r = RunProgram(run);
+    EXPECT_EQ(r.exitStatus, 2) << r.err;
+    EXPECT_EQ(r.err, "QELPcopy: warning: Could not open the installation instructions file "
+                     "notes.txt\n");
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(LogLines().size(), 8u) << Log();
+    EXPECT_EQ(LogLines().end()[-2], "ReadmeFile: notes.txt");
+    EXPECT_EQ(LogLines().back(), "QELPcopy: Done");
+    EXPECT_EQ(ReadFile(root / "JaneS" / "QELP" / "a.dat"), "content of a.dat");
 }
 
 } // namespace

@@ -1,5 +1,4 @@
-// The texts the windowed backend draws: narrow bytes as UTF-8, "&" prefixes in labels and
-// the edit box's line ends.
+// The texts the windowed backend draws: narrow bytes as UTF-8.
 #include "platform/fltk/DisplayText.h"
 
 #include <gtest/gtest.h>
@@ -26,32 +25,6 @@ TEST(DisplayText, KeepsUtf8AndReadsOtherBytesInTheAnsiCodePage) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(DisplayText(c.bytes), c.shown) << c.bytes;
-}
-
-TEST(DisplayText, MnemonicPrefixesAreTakenOutOfLabelsOnly) {
-    struct Case {
-        const char* text;
-        bool bPrefix;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"&OK", true, "OK"},
-        {"Tom && Jerry", true, "Tom & Jerry"},
-        {"Tom & Jerry", true, "Tom  Jerry"},
-        {"a&&&b", true, "a&b"},
-        {"end&", true, "end"},
-        {"/srv/A&&B@C/x&y.dat", true, "/srv/A&B@C/xy.dat"},
-        {"Tom & Jerry", false, "Tom & Jerry"},
-        {"@home", true, "@home"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(MnemonicText(c.text, c.bPrefix), c.shown) << c.text;
-}
-
-TEST(DisplayText, EditTextShowsLinesWithoutCarriageReturns) {
-    EXPECT_EQ(EditText("one\r\ntwo\r\n\r\nlast\r\n"), "one\ntwo\n\nlast\n");
-    EXPECT_EQ(EditText("bare\nlone\rcr"), "bare\nlonecr");
-    EXPECT_EQ(EditText(""), "");
 }
 
 } // namespace

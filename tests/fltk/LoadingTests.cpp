@@ -55,4 +55,27 @@ TEST_F(WindowedRun, WithoutADisplayOrAFontTheRunGoesOnWithoutWindows) {
     }
 }
 
+// A module that is there but cannot be loaded is reported under the application's title,
+// and the run goes on without windows. The program runs from a folder of its own, with a
+// file in the module's place that is no library.
+TEST_F(InstallRun, ModuleThatCannotBeLoadedIsReportedAndTheRunGoesOn) {
+    const std::filesystem::path bin = dir.path() / "bin";
+    const std::filesystem::path module = bin / QELP_PRIVATE_FROM_BINDIR / "libqelp_fltk.so";
+    std::filesystem::create_directories(module.parent_path());
+    std::filesystem::copy_file(QELPCOPY_PATH, bin / "QELPcopy");
+    WriteFile(module, "no library\n");
+    ProgramRun run = Program({"-username", "Nobody"});
+    run.program = (bin / "QELPcopy").string();
+    run.environment.emplace("DISPLAY", ":4095");
+    run.environment.emplace(
+        "LD_LIBRARY_PATH",
+        (std::filesystem::path(QELPCOPY_PATH).parent_path() / QELP_PRIVATE_FROM_BINDIR).string());
+    const ProgramResult r = RunProgram(run);
+    EXPECT_EQ(r.exitStatus, 255);
+    const std::string message = "Could not get the HotSync user ID for user Nobody, error code -1";
+    EXPECT_EQ(r.err.rfind("QELPcopy: no windows: " + module.string() + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nQELPcopy: error: " + message + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(Log(), LogOf({"UserName: Nobody", "Error: " + message, "QELPcopy aborted"}));
+}
+
 } // namespace

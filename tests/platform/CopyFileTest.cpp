@@ -9,9 +9,12 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -46,6 +49,12 @@ bool Exited(int status, int code) {
     return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 class CopyFileTest : public TempDirTest {
 protected:
     // A source with its own mode and a modification time with nanoseconds.
@@ -57,11 +66,14 @@ protected:
         return path;
     }
 
-    static void ExpectCopyOf(const std::string& source, const std::string& copy) {
+    // The copy has the source's content and modification time, and its read, write and
+    // execute bits less the umask.
+    static void ExpectCopyOf(const std::string& source, const std::string& copy,
+                             mode_t mask = CurrentUmask()) {
         const struct stat want = StatOf(source);
         const struct stat got = StatOf(copy);
         EXPECT_TRUE(S_ISREG(got.st_mode)) << copy;
-        EXPECT_EQ(got.st_mode & 07777, want.st_mode & 07777) << copy;
+        EXPECT_EQ(got.st_mode & 07777, want.st_mode & 0777 & ~mask) << copy;
         EXPECT_EQ(got.st_mtim.tv_sec, want.st_mtim.tv_sec) << copy;
         EXPECT_EQ(got.st_mtim.tv_nsec, want.st_mtim.tv_nsec) << copy;
         EXPECT_TRUE(Read(copy) == Read(source)) << copy << " differs from " << source;
@@ -227,34 +239,15 @@ bool SetStingyDefaultAcl(const std::string& folder) {
     return ::setxattr(folder.c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) == 0;
 }
 
-// New files get fewer bits than asked for under a umask or a default ACL; the copy must
-// still end up with the source's.
-TEST_F(CopyFileTest, KeepsTheSourcesBitsWhereTheUmaskOrADefaultAclTakeSomeAway) {
-    const mode_t kModes[] = {0755, 0666, 0640, 0600, 0444};
-    std::filesystem::create_directory(m_dir / "acl");
-    const bool bAcl = SetStingyDefaultAcl(Path("acl"));
-    std::vector<std::string> sources;
-    for (mode_t mode : kModes)
-        sources.push_back(Source("source" + std::to_string(mode), Pattern(100), mode));
-    const int status = RunInChild([&] {
-        bool bAll = true;
-        ::umask(077);
-        for (const std::string& source : sources) {
-            const std::string name = std::filesystem::path(source).filename().string();
-            bAll = CopyFileA(source.c_str(), Path("masked-" + name).c_str(), FALSE) && bAll;
-            bAll = CopyFileA(source.c_str(), Path("acl/" + name).c_str(), FALSE) && bAll;
-        }
-        return bAll;
-    });
-    ASSERT_TRUE(Exited(status, 0)) << "wait status " << status;
-    for (const std::string& source : sources) {
-        const std::string name = std::filesystem::path(source).filename().string();
-        ExpectCopyOf(source, Path("masked-" + name));
-        if (bAcl)
-            ExpectCopyOf(source, Path("acl/" + name));
+// Files under /proc give their size as 0 and hold more; the copy reads to the end.
+TEST_F(CopyFileTest, ASourceThatGivesItsSizeAsZeroIsCopiedToItsEnd) {
+    for (const char* source : {"/proc/version", "/proc/self/environ"}) {
+        ASSERT_EQ(StatOf(source).st_size, 0) << source;
+        const std::string copy = Path("copy");
+        ASSERT_TRUE(CopyFileA(source, copy.c_str(), FALSE)) << source;
+        EXPECT_FALSE(Read(copy).empty()) << source;
+        EXPECT_EQ(Read(copy), Read(source)) << source;
     }
-    if (!bAcl)
-        GTEST_SKIP() << "no ACLs on this file system; the umask cases passed";
 }
 
 // Lowered in a child only. The start-up ignores SIGXFSZ for the whole program, as the child
@@ -317,6 +310,178 @@ struct RefusalCase {
 
 const SystemCallRefusal kNoTmpFile = {SYS_openat, EOPNOTSUPP, 2, kTmpFileOnly};
 
+// The bits a file made in the folder with this mode gets from the umask or the folder's
+// default ACL.
+mode_t BitsOfANewFile(const std::string& folder, mode_t mode) {
+    const std::string path = folder + "/reference";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+    struct stat st {};
+    EXPECT_EQ(::fstat(fd, &st), 0) << path;
+    ::close(fd);
+    ::unlink(path.c_str());
+    return st.st_mode & 07777;
+}
+
+// As a copy without kept attributes: the source's read, write and execute bits less the
+// umask, or as the folder's default ACL gives them to a new file; never set-ID or sticky
+// bits, whatever the old target had.
+TEST_F(CopyFileTest, GivesTheSourcesPermissionBitsLessTheUmaskAndNoSetIdBits) {
+    struct Case {
+        mode_t mode;
+        mode_t mask;
+        mode_t want;
+    };
+    const Case kCases[] = {
+        {0755, 022, 0755}, {0777, 077, 0700},  {0666, 022, 0644},
+        {0444, 0, 0444},   {04755, 022, 0755}, {02750, 0, 0750},
+        {06777, 0, 0777},  {01777, 002, 0775}, {07000, 0, 0},
+    };
+    std::filesystem::create_directories(m_dir / "acl");
+    const bool bAcl = SetStingyDefaultAcl(Path("acl"));
+    std::vector<std::string> sources;
+    for (const Case& c : kCases)
+        sources.push_back(Source("source" + std::to_string(sources.size()), Pattern(100), c.mode));
+    const auto Copy = [&](const std::string& folder, std::size_t i) {
+        return Path(folder + "/copy" + std::to_string(i));
+    };
+    for (const char* how : {"unnamed", "named"}) {
+        const std::string folder = how;
+        for (const char* sub : {"old", "new"})
+            std::filesystem::create_directories(m_dir / how / sub);
+        std::filesystem::create_directories(m_dir / "acl" / how);
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            Write(Copy(folder + "/old", i), "older and longer", 04777);
+        std::vector<SystemCallRefusal> refusals;
+        if (how == std::string("named"))
+            refusals.push_back(kNoTmpFile);
+        const int status = RunRefusing(refusals, [&] {
+            bool bAll = true;
+            for (std::size_t i = 0; i < sources.size(); ++i) {
+                ::umask(kCases[i].mask);
+                for (const char* target : {"old", "new"})
+                    bAll = CopyFileA(sources[i].c_str(), Copy(folder + "/" + target, i).c_str(),
+                                     FALSE) &&
+                           bAll;
+                bAll =
+                    CopyFileA(sources[i].c_str(), Copy("acl/" + folder, i).c_str(), FALSE) && bAll;
+            }
+            return bAll;
+        });
+        ASSERT_TRUE(Exited(status, 0)) << how << ": wait status " << status;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            for (const char* target : {"old", "new"}) {
+                const std::string copy = Copy(folder + "/" + target, i);
+                EXPECT_EQ(StatOf(copy).st_mode & 07777, kCases[i].want) << copy;
+                EXPECT_EQ(Read(copy), Pattern(100)) << copy;
+            }
+            if (bAcl) {
+                const std::string copy = Copy("acl/" + folder, i);
+                EXPECT_EQ(StatOf(copy).st_mode & 07777,
+                          BitsOfANewFile(Path("acl"), kCases[i].mode & 0777))
+                    << copy;
+            }
+        }
+    }
+    if (!bAcl)
+        GTEST_SKIP() << "no ACLs on this file system; the umask cases passed";
+}
+
+// A file of this size holding these stretches of data, with holes between them.
+struct SparseFile {
+    off_t size;
+    std::vector<std::pair<off_t, std::string>> data;
+};
+
+void WriteSparse(const std::string& path, const SparseFile& file) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(::ftruncate(fd, file.size), 0);
+    for (const auto& [offset, bytes] : file.data)
+        EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset),
+                  static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+// The stretches the file system says hold data.
+std::vector<std::pair<off_t, off_t>> DataStretches(const std::string& path) {
+    std::vector<std::pair<off_t, off_t>> stretches;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    for (off_t data = 0; (data = ::lseek(fd, data, SEEK_DATA)) >= 0;) {
+        const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        stretches.emplace_back(data, hole);
+        data = hole;
+    }
+    ::close(fd);
+    return stretches;
+}
+
+// Whether the two files hold the same bytes in these stretches.
+bool SameBytes(const std::string& a, const std::string& b,
+               const std::vector<std::pair<off_t, off_t>>& stretches) {
+    const int fdA = ::open(a.c_str(), O_RDONLY);
+    const int fdB = ::open(b.c_str(), O_RDONLY);
+    std::vector<char> chunkA(1 << 20);
+    std::vector<char> chunkB(1 << 20);
+    bool bSame = fdA >= 0 && fdB >= 0;
+    for (const auto& [start, end] : stretches) {
+        for (off_t pos = start; bSame && pos < end;) {
+            const auto want = static_cast<std::size_t>(std::min<off_t>(end - pos, 1 << 20));
+            const ssize_t gotA = ::pread(fdA, chunkA.data(), want, pos);
+            const ssize_t gotB = ::pread(fdB, chunkB.data(), want, pos);
+            bSame = gotA > 0 && gotA == gotB &&
+                    std::equal(chunkA.begin(), chunkA.begin() + gotA, chunkB.begin());
+            pos += gotA;
+        }
+    }
+    ::close(fdA);
+    ::close(fdB);
+    return bSame;
+}
+
+// The copy's data lies where the source's does, and nowhere else, where the file system says
+// where its holes are; where it does not (lseek refused), the copy holds the same bytes.
+TEST_F(CopyFileTest, KeepsHolesWhereTheFileSystemSaysWhereTheyAre) {
+    constexpr off_t kGiB = off_t{1} << 30;
+    struct Case {
+        const char* name;
+        SparseFile file;
+        bool bSeekRefused = false;
+    };
+    const SparseFile many = {(64 << 20) + 100,
+                             {{4096, Pattern(10000, 2)},
+                              {(1 << 20) + 7, Pattern(3 << 20, 3)},
+                              {(40 << 20) + 1, Pattern(5000, 4)},
+                              {64 << 20, Pattern(100, 5)}}};
+    const Case kCases[] = {
+        {"six bytes in 1 GiB", {kGiB, {{0, "abc"}, {kGiB - 3, "xyz"}}}},
+        {"a hole at the end", {64 << 20, {{32 << 20, "abcdef"}}}},
+        {"all holes", {64 << 20, {}}},
+        {"many stretches", many},
+        {"many stretches, lseek refused", many, true},
+    };
+    const SystemCallRefusal kNoSeekingData = {SYS_lseek, EINVAL, 2, SEEK_DATA | SEEK_HOLE};
+    for (const Case& c : kCases) {
+        const std::string source = Path("source");
+        const std::string copy = Path("copy");
+        WriteSparse(source, c.file);
+        std::vector<SystemCallRefusal> refusals;
+        if (c.bSeekRefused)
+            refusals.push_back(kNoSeekingData);
+        const int status = RunRefusing(
+            refusals, [&] { return CopyFileA(source.c_str(), copy.c_str(), FALSE) == TRUE; });
+        ASSERT_TRUE(Exited(status, 0)) << c.name << ": wait status " << status;
+        EXPECT_EQ(StatOf(copy).st_size, c.file.size) << c.name;
+        if (c.bSeekRefused) {
+            EXPECT_TRUE(SameBytes(source, copy, {{0, c.file.size}})) << c.name;
+            continue;
+        }
+        // Outside the stretches of data both files read as zeros.
+        const auto stretches = DataStretches(source);
+        EXPECT_EQ(DataStretches(copy), stretches) << c.name;
+        EXPECT_TRUE(SameBytes(source, copy, stretches)) << c.name;
+    }
+}
+
 // Where the file system or the process refuses the quicker way, the copy takes the next
 // one and the result is the same.
 TEST_F(CopyFileTest, CopiesTheSameWhereFasterWaysAreRefused) {
@@ -327,7 +492,6 @@ TEST_F(CopyFileTest, CopiesTheSameWhereFasterWaysAreRefused) {
         {"no unnamed files", {kNoTmpFile}},
         {"no unnamed files in this kernel", {{SYS_openat, EISDIR, 2, kTmpFileOnly}}},
         {"no linking by descriptor", {{SYS_linkat, ENOENT, 4, AT_EMPTY_PATH}}},
-        {"no swapping of names", {{SYS_renameat2, EINVAL}}},
     };
     const std::string source = Source("source", Pattern((600 << 10) + 5), 0750);
     for (const RefusalCase& c : kCases) {
@@ -352,8 +516,6 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
     const RefusalCase kCases[] = {
         {"data", {{SYS_copy_file_range, EIO}}},
         {"data, named", {{SYS_copy_file_range, EIO}, kNoTmpFile}},
-        {"bits", {{SYS_fchmod, EPERM}}},
-        {"bits, named", {{SYS_fchmod, EPERM}, kNoTmpFile}},
         {"time", {{SYS_utimensat, EPERM}}},
         {"rename", {{SYS_rename, EIO}, {SYS_renameat, EIO}, {SYS_renameat2, EIO}}, false},
         {"rename, named",
@@ -363,7 +525,6 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
     Write(Path("old"), "previous");
     for (const RefusalCase& c : kCases) {
         const int status = RunRefusing(c.refusals, [&] {
-            ::umask(077); // so that the bits need setting after the file is made
             return !CopyFileA(source.c_str(), Path("old").c_str(), FALSE) &&
                    CopyFileA(source.c_str(), Path("new").c_str(), FALSE) != c.bNewTargetFails;
         });
@@ -377,9 +538,10 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
     }
 }
 
-// A process killed half-way through a named copy leaves its file; the next named copy into
-// the folder removes it once that process is gone, and leaves every other name alone.
-TEST_F(CopyFileTest, ANamedCopyRemovesCopiesAbandonedByProcessesThatAreGone) {
+// A process killed while a copy had a name leaves that file. The next copy that makes such
+// a name in the folder, a named copy or a replacement, removes the files of that exact name
+// whose process is gone, and leaves every other name alone.
+TEST_F(CopyFileTest, CopiesThatMakeNamesRemoveCopiesAbandonedByProcessesThatAreGone) {
     const pid_t gone = ::fork();
     if (gone == 0)
         ::_exit(0);
@@ -390,27 +552,53 @@ TEST_F(CopyFileTest, ANamedCopyRemovesCopiesAbandonedByProcessesThatAreGone) {
         std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(pid));
         return std::string(hex);
     };
-    const std::string abandoned = ".copy-" + Hex(gone) + "-0.tmp";
+    const std::string own = ".QELPcopy-" + Hex(gone);
+    const std::vector<std::string> abandoned = {own + "-0.tmp", own + "-1f.tmp"};
     const std::vector<std::string> kept = {
-        ".copy-" + Hex(::getpid()) + "-0.tmp", // its process is still there
-        ".copy-0" + Hex(gone) + "-0.tmp",      // not a name the copy makes
-        ".copy-" + Hex(gone) + "-0.tmp.old",   // nor this
-        "copy-" + Hex(gone) + "-0.tmp",
+        ".QELPcopy-" + Hex(::getpid()) + "-0.tmp", // its process is still there
+        ".QELPcopy-0" + Hex(gone) + "-0.tmp",      // names the copy never makes
+        ".QELPcopy-+" + Hex(gone) + "-0.tmp",
+        own + "-00.tmp",
+        own + "-0.tmp.old",
+        own + "-0.TMP",
+        "QELPcopy-" + Hex(gone) + "-0.tmp",
+        ".copy-" + Hex(gone) + "-0.tmp", // another program's
+        own + "-2.tmp",                  // a folder
+        own + "-3.tmp",                  // a link
+        "victim",
     };
+    struct Case {
+        const char* what;
+        std::vector<SystemCallRefusal> refusals;
+        const char* target;
+    };
+    const Case kCases[] = {{"named copy", {kNoTmpFile}, "new"}, {"replacement", {}, "old"}};
     const std::string source = Source("source", Pattern(3000), 0644);
-    Write(Path(abandoned), "half");
-    for (const std::string& name : kept)
-        Write(Path(name), "other");
-    const int status = RunRefusing({kNoTmpFile}, [&] {
-        return CopyFileA(source.c_str(), Path("new").c_str(), FALSE) == TRUE;
-    });
-    EXPECT_TRUE(Exited(status, 0)) << "wait status " << status;
-    ExpectCopyOf(source, Path("new"));
-    std::vector<std::string> want = kept;
-    want.push_back("new");
-    want.push_back("source");
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(List(m_dir.string()), want);
+    for (const Case& c : kCases) {
+        const std::string folder = Path(c.what);
+        std::filesystem::create_directory(folder);
+        for (const std::string& name : abandoned)
+            Write(folder + "/" + name, "half");
+        for (const std::string& name : kept)
+            Write(folder + "/" + name, "other");
+        std::filesystem::remove(folder + "/" + own + "-2.tmp");
+        std::filesystem::create_directory(folder + "/" + own + "-2.tmp");
+        std::filesystem::remove(folder + "/" + own + "-3.tmp");
+        std::filesystem::create_symlink("victim", folder + "/" + own + "-3.tmp");
+        Write(folder + "/old", "previous");
+        const std::string target = folder + "/" + c.target;
+        const int status = RunRefusing(
+            c.refusals, [&] { return CopyFileA(source.c_str(), target.c_str(), FALSE) == TRUE; });
+        EXPECT_TRUE(Exited(status, 0)) << c.what << ": wait status " << status;
+        ExpectCopyOf(source, target);
+        std::vector<std::string> want = kept;
+        want.push_back("old");
+        if (c.target != std::string("old"))
+            want.push_back(c.target);
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(List(folder), want) << c.what;
+        EXPECT_EQ(Read(folder + "/victim"), "other") << c.what;
+    }
 }
 
 unsigned long FreeBlocks(const std::string& path) {
@@ -440,6 +628,189 @@ TEST_F(CopyFileTest, AFullFileSystemLeavesTheOldTargetAndNoTemporaryFile) {
 
     ASSERT_TRUE(CopyFileA(small.c_str(), (mnt + "/old").c_str(), FALSE));
     ExpectCopyOf(small, mnt + "/old");
+}
+
+// The tool's path in PATH or in the folders of the system's administration tools; empty
+// when it is not installed.
+std::string FindTool(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = std::string(path != nullptr ? path : "") + ":/usr/sbin:/sbin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(folders.substr(start, end - start)) / name;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
+
+// Runs the tool with its output in log; its exit status, or -1 when it did not exit.
+int RunTool(const std::vector<std::string>& args, const std::string& log) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The image mounted on the folder through a loop device, unmounted (and the device freed)
+// when the test is done.
+class CLoopMount {
+public:
+    CLoopMount(const std::string& mount, const std::string& image, const std::string& folder,
+               const std::string& log)
+        : m_folder(folder),
+          m_bMounted(RunTool({mount, "-t", "ext4", "-o", "loop,noatime", image, folder}, log) ==
+                     0) {}
+    ~CLoopMount() {
+        if (m_bMounted)
+            ::umount2(m_folder.c_str(), 0);
+    }
+    CLoopMount(const CLoopMount&) = delete;
+    CLoopMount& operator=(const CLoopMount&) = delete;
+
+    bool Mounted() const { return m_bMounted; }
+
+private:
+    std::string m_folder;
+    bool m_bMounted;
+};
+
+// Waits for the writes already started on the file to end, and starts none.
+void WaitForWritesUnderWay(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    EXPECT_EQ(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE), 0) << path;
+    ::close(fd);
+}
+
+// Commits the journal's running transaction and every one before it: a new name in the
+// folder puts it in the transaction, and an fsync of the folder waits for that commit. File
+// data that no one has started to write stays unwritten.
+void CommitTheJournal(const std::string& folder) {
+    const std::string marker = folder + "/committed";
+    const int file = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(file, 0) << marker << ": " << std::strerror(errno);
+    ::close(file);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_EQ(::fsync(dir), 0) << folder;
+    ::close(dir);
+}
+
+// A power cut after a run that replaced older copies, on an ext4 image mounted through a loop
+// device: the image is copied once the journal has committed the run's renames and the writes
+// already under way have ended, but before any other data is written back, and the copy is
+// then read as the next boot would read the disk. Every target must be the old file or the
+// new one, whole.
+TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a file system image needs root";
+    const std::string mkfs = FindTool("mkfs.ext4");
+    const std::string fsck = FindTool("e2fsck");
+    const std::string debugfs = FindTool("debugfs");
+    const std::string mount = FindTool("mount");
+    if (mkfs.empty() || fsck.empty() || debugfs.empty() || mount.empty())
+        GTEST_SKIP() << "needs mkfs.ext4, e2fsck and debugfs (e2fsprogs) and mount";
+    const std::string log = Path("tools.log");
+    const std::string image = Path("disk.img");
+    std::ofstream(image).close();
+    std::filesystem::resize_file(image, 64 << 20);
+    ASSERT_EQ(RunTool({mkfs, "-q", "-F", "-E", "nodiscard", image}, log), 0) << Read(log);
+    const std::string mnt = Path("mnt");
+    std::filesystem::create_directory(mnt);
+    const CLoopMount mounted(mount, image, mnt, log);
+    if (!mounted.Mounted())
+        GTEST_SKIP() << "cannot mount the image through a loop device: " << Read(log);
+
+    // Sizes around the old one, so that shorter and longer files are replaced.
+    constexpr int kFiles = 24;
+    const auto OldContent = [](int i) { return Pattern(20000, static_cast<unsigned>(i + 1)); };
+    const auto NewContent = [](int i) {
+        return Pattern(static_cast<std::size_t>(12000 + 700 * i), static_cast<unsigned>(i + 100));
+    };
+    struct Way {
+        const char* folder;
+        std::vector<SystemCallRefusal> refusals;
+    };
+    // Where the file system has unnamed files, and where it has none.
+    const Way kWays[] = {{"usual", {}}, {"named", {kNoTmpFile}}};
+    std::filesystem::create_directory(m_dir / "src");
+    for (int i = 0; i < kFiles; ++i)
+        Write(Path("src/f" + std::to_string(i)), NewContent(i));
+    for (const Way& way : kWays) {
+        std::filesystem::create_directory(mnt + "/" + way.folder);
+        for (int i = 0; i < kFiles; ++i)
+            Write(mnt + "/" + way.folder + "/f" + std::to_string(i), OldContent(i));
+    }
+    {
+        const int fd = ::open(mnt.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(::syncfs(fd), 0); // the old files are on the disk before the run
+        ::close(fd);
+    }
+
+    for (const Way& way : kWays) {
+        const int status = RunRefusing(way.refusals, [&] {
+            bool bAll = true;
+            for (int i = 0; i < kFiles; ++i) {
+                const std::string name = "/f" + std::to_string(i);
+                bAll = CopyFileA(Path("src" + name).c_str(),
+                                 (mnt + "/" + way.folder + name).c_str(), FALSE) &&
+                       bAll;
+            }
+            return bAll;
+        });
+        ASSERT_TRUE(Exited(status, 0)) << way.folder << ": wait status " << status;
+    }
+    for (const Way& way : kWays) {
+        for (int i = 0; i < kFiles; ++i)
+            WaitForWritesUnderWay(mnt + "/" + way.folder + "/f" + std::to_string(i));
+    }
+    CommitTheJournal(mnt);
+
+    // The power cut: what the disk holds now is what the next boot finds.
+    const std::string cut = Path("cut.img");
+    std::filesystem::copy_file(image, cut);
+    const int fsckStatus = RunTool({fsck, "-fy", cut}, log);
+    ASSERT_TRUE(fsckStatus >= 0 && fsckStatus < 4) << "e2fsck left errors: " << Read(log);
+    const std::string commands = Path("dump.cmd");
+    std::filesystem::create_directory(m_dir / "out");
+    {
+        std::ofstream out(commands);
+        for (const Way& way : kWays) {
+            for (int i = 0; i < kFiles; ++i)
+                out << "dump /" << way.folder << "/f" << i << " " << Path("out/") << way.folder
+                    << "-f" << i << "\n";
+        }
+    }
+    ASSERT_EQ(RunTool({debugfs, "-f", commands, cut}, log), 0) << Read(log);
+    for (const Way& way : kWays) {
+        int nWhole = 0;
+        std::string broken;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string dumped =
+                Path("out/" + std::string(way.folder) + "-f" + std::to_string(i));
+            const std::string content =
+                std::filesystem::exists(dumped) ? Read(dumped) : std::string();
+            if (content == OldContent(i) || content == NewContent(i))
+                ++nWhole;
+            else
+                broken +=
+                    " f" + std::to_string(i) + " (" + std::to_string(content.size()) + " bytes)";
+        }
+        EXPECT_EQ(nWhole, kFiles) << way.folder << ": not the old file or the new one:" << broken;
+    }
 }
 
 } // namespace

@@ -115,12 +115,24 @@ TEST(StdioFile, BinaryModeKeepsCrAndCtrlZ) {
 TEST(StdioFile, FoldersAndMissingFilesDoNotOpen) {
     TempDir dir;
     CStdioFile file;
-    EXPECT_FALSE(file.Open(dir.path().c_str(), CFile::modeRead | CFile::typeText));
+    EXPECT_FALSE(file.Open(dir.path().string().c_str(), CFile::modeRead | CFile::typeText));
     EXPECT_FALSE(file.Open((dir / "missing").c_str(), CFile::modeRead | CFile::typeText));
     EXPECT_FALSE(file.Open("", CFile::modeRead | CFile::typeText));
     EXPECT_FALSE(file.Open((dir / "no/such/folder.log").c_str(), kWriteText));
     CString line;
     EXPECT_FALSE(file.ReadString(line));
+}
+
+TEST(StdioFile, EachWrittenTextIsInTheFileAtOnce) {
+    TempDir dir;
+    const std::string path = dir / "out.log";
+    CStdioFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), kWriteText));
+    file.WriteString("UserName: Jane\n");
+    EXPECT_EQ(ReadFile(path), "UserName: Jane\r\n");
+    const std::string longer(200000, 'x');
+    file.WriteString(longer.c_str());
+    EXPECT_EQ(ReadFile(path), "UserName: Jane\r\n" + longer);
 }
 
 } // namespace

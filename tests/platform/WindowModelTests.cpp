@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resource.h"
 #include "platform/WinUser.h"
+#include "platform/noninteractive/NonInteractiveBackend.h"
 #include "platform/scripted/ScriptedBackend.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,24 @@ constexpr DLGITEMTEMPLATEDATA kItems[] = {
     {WC_LISTBOX, kPlainList, nullptr, 0, 0, 10, 10, WS_VISIBLE},
     {PROGRESS_CLASS, kBar, "Progress1", 0, 0, 10, 10, WS_VISIBLE},
 };
+constexpr UINT kInformDialog = 8;
+constexpr UINT kAskDialog = 9;
+constexpr DLGITEMTEMPLATEDATA kInformItems[] = {
+    {WC_BUTTON, IDOK, "Close", 0, 0, 10, 10, WS_VISIBLE | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, IDCANCEL, "Cancel", 0, 0, 10, 10, WS_VISIBLE | WS_DISABLED},
+    {WC_EDIT, 104, "One\r\nTwo\r\n", 0, 0, 10, 10, WS_VISIBLE | ES_MULTILINE | ES_READONLY},
+};
+constexpr DLGITEMTEMPLATEDATA kAskItems[] = {
+    {WC_BUTTON, IDOK, "OK", 0, 0, 10, 10, WS_VISIBLE | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, IDCANCEL, "Cancel", 0, 0, 10, 10, WS_VISIBLE},
+    {WC_EDIT, 104, "Sure?\r\n", 0, 0, 10, 10, WS_VISIBLE | ES_MULTILINE | ES_READONLY},
+};
 constexpr DLGTEMPLATEDATA kDialogs[] = {
-    {kTestDialog, 0, 0, 100, 50, WS_POPUP | WS_CAPTION, "Test", "MS Sans Serif", 10, kItems}};
+    {kTestDialog, 0, 0, 100, 50, WS_POPUP | WS_CAPTION, "Test", "MS Sans Serif", 10, kItems},
+    {kInformDialog, 0, 0, 100, 50, WS_POPUP | WS_CAPTION, "Note", "MS Sans Serif", 10,
+     kInformItems},
+    {kAskDialog, 0, 0, 100, 50, WS_POPUP | WS_CAPTION, "Question", "MS Sans Serif", 10, kAskItems},
+};
 constexpr STRINGRESOURCE kStrings[] = {{AFX_IDS_APP_TITLE, "Tester"}};
 
 } // namespace
@@ -196,6 +213,34 @@ TEST_F(WindowModel, MessageBoxesCarryTheApplicationTitle) {
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].caption, "Tester");
     EXPECT_EQ(ui->boxes[0].type, MB_ICONERROR);
+}
+
+// With nobody to answer, a dialog that only informs is shown on standard output and
+// acknowledged; one that asks, even with an OK button, is cancelled with a line that says so.
+TEST(NoPerson, AcknowledgesOnlyADialogThatOnlyInforms) {
+    AfxSetBackend(CreateNonInteractiveBackend());
+    struct Case {
+        UINT nTemplate;
+        int nResult;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {kInformDialog, IDOK, "One\nTwo\n", ""},
+        {kAskDialog, IDCANCEL, "",
+         "Tester: Question: needs a window or a terminal to be answered\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int nResult = CDialog(c.nTemplate).DoModal();
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(nResult, c.nResult) << c.nTemplate;
+        EXPECT_EQ(out, c.out) << c.nTemplate;
+        EXPECT_EQ(err, c.err) << c.nTemplate;
+    }
+    AfxSetBackend(nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/terminal/TerminalText.h"
 
 #include <chrono>
+#include <csignal>
 
 namespace {
 
@@ -406,6 +407,48 @@ TEST_F(TerminalRun, ErrorOutputThatIsNoTerminalIsAnsweredAtOnce) {
               std::string::npos)
         << run->Out();
     EXPECT_EQ(run->Screen().find(kAgreementPrompt), std::string::npos);
+}
+
+// ---- Texts from outside and a run cut short
+
+// A user's name, the agreement's text and a message that hold terminal commands show them as
+// "?" and send none; the text's lines and tabs stay.
+TEST_F(TerminalRun, CommandsInTextsNeverReachTheTerminal) {
+    WriteFile(root / "users", "1\tJaneS\tJane\x1b]0;title\x07\x1b[2J\n2\tJohnS\tJohn\rSmith\n");
+    WriteFile(work / "L", "Terms\x1b[2J\tand\rmore\r\nSecond\x7f\n");
+    auto run = Start({"-licensepath", "L", "-readmepath", "gone\x1b[31m.txt"});
+    ASSERT_TRUE(run->WaitFor(kAgreementPrompt)) << run->Screen();
+    EXPECT_NE(Lines(run->Screen()).find("Terms?[2J\tand?more\nSecond?\n\n" + kAgreementPrompt),
+              std::string::npos)
+        << run->Screen();
+    run->Type(std::string("I Agree") + kEnter);
+    ASSERT_TRUE(run->WaitFor(kPickerPrompt)) << run->Screen();
+    EXPECT_NE(Lines(run->Screen()).find("  1. Jane?]0;title??[2J\n  2. John?Smith\n"),
+              std::string::npos)
+        << run->Screen();
+    run->Type(std::string("1") + kEnter);
+    ASSERT_TRUE(run->WaitFor("QELPcopy: warning: Could not open the installation instructions "
+                             "file gone?[31m.txt\r\n" +
+                             kPressEnter))
+        << run->Screen();
+    run->Type(kEnter);
+    EXPECT_EQ(run->Finish(), 0) << run->Screen();
+    for (const char* command : {"\x1b]", "\x1b[2J", "\x1b[31m", "\x07", "\x7f"})
+        EXPECT_EQ(run->Screen().find(command), std::string::npos)
+            << testing::PrintToString(command);
+}
+
+// Killed while the notes wait for Finish, the run leaves every line it had written.
+TEST_F(TerminalRun, KilledAtTheNotesTheLogHoldsEveryLineSoFar) {
+    WriteFile(work / "R", "Read me\n");
+    const std::string data = Files("D", {"one.dat", "two.dat"}, ".dat");
+    auto run = Start({"-username", "Jane", "-datapath", data, "-readmepath", "R"});
+    ASSERT_TRUE(run->WaitFor(kNotesPrompt)) << run->Screen();
+    run->Signal(SIGKILL);
+    EXPECT_EQ(run->Finish(), -1);
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination("JaneS"),
+                            "DataSource: D/*.dat", "DataDestination: " + Destination("JaneS"),
+                            "DataFile: one.dat", "DataFile: two.dat\r\n"}));
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 // The texts of the terminal form, without a terminal.
-#include "platform/PlainLines.h"
 #include "platform/terminal/TerminalText.h"
 
 #include <gtest/gtest.h>
@@ -7,19 +6,6 @@
 namespace {
 
 using terminal::StatusPart;
-
-TEST(TerminalText, ButtonLabelDropsMnemonicMarks) {
-    EXPECT_EQ(terminal::ButtonLabel("I Agree"), "I Agree");
-    EXPECT_EQ(terminal::ButtonLabel("&Quit"), "Quit");
-    EXPECT_EQ(terminal::ButtonLabel("Save && &Exit"), "Save & Exit");
-    EXPECT_EQ(terminal::ButtonLabel("&"), "");
-}
-
-TEST(TerminalText, PlainLinesTurnsOnlyCrLfIntoLf) {
-    EXPECT_EQ(AfxPlainLines("a\r\nb\r\n"), "a\nb\n");
-    EXPECT_EQ(AfxPlainLines("a\rb\n\r"), "a\rb\n\r");
-    EXPECT_EQ(AfxPlainLines("\xff\x1a"), "\xff\x1a");
-}
 
 TEST(TerminalText, AnswersAreTrimmedAndNamedIgnoringCase) {
     EXPECT_EQ(terminal::TrimAnswer("  I Agree \r"), "I Agree");
@@ -102,6 +88,46 @@ TEST(TerminalText, NarrowStatusLineLosesTheBarBeforeTheTexts) {
     EXPECT_EQ(terminal::FitStatusLine(parts, 37), "file.dat  [#-------------------]   7%");
     EXPECT_EQ(terminal::FitStatusLine(parts, 30), "file.dat  [----------]   7%");
     EXPECT_EQ(terminal::FitStatusLine(parts, 20), "file.dat    7%");
+}
+
+TEST(TerminalText, DisplayWidthCountsColumnsNotCharacters) {
+    struct Case {
+        const char* text;
+        std::size_t nColumns;
+    };
+    const Case cases[] = {
+        {"abc", 3},
+        {"caf\xc3\xa9", 4},              // a precomposed letter
+        {"cafe\xcc\x81", 4},             // a combining accent takes no column
+        {"\xe6\x97\xa5\xe6\x9c\xac", 4}, // two wide characters
+        {"\xf0\x9f\x98\x80!", 3},        // a wide emoji
+        {"\xe9\xff", 2},                 // bytes that begin no character
+        {"\xe6\x97", 2},                 // a character cut short
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(terminal::DisplayWidth(c.text), c.nColumns) << testing::PrintToString(c.text);
+}
+
+// A wide character is never cut in two, and a cut never makes the text wider than asked.
+TEST(TerminalText, ShortenMiddleCountsWideCharactersAsTwoColumns) {
+    std::string wide;
+    for (int i = 0; i < 20; ++i)
+        wide += "\xe6\x97\xa5";
+    for (std::size_t width = 0; width <= 42; ++width) {
+        const std::string shortened = terminal::ShortenMiddle(wide, width);
+        EXPECT_LE(terminal::DisplayWidth(shortened), width) << width;
+        // The start and the end may each leave one column unused.
+        EXPECT_GE(terminal::DisplayWidth(shortened) + 2, std::min<std::size_t>(width, 40)) << width;
+        EXPECT_EQ(shortened.find_first_not_of("\xe6\x97\xa5."), std::string::npos) << width;
+        EXPECT_EQ((shortened.size() - (width > 4 && width < 40 ? 3 : 0)) % 3, 0u) << width;
+    }
+    EXPECT_EQ(terminal::ShortenMiddle("ab" + wide, 8), "a...\xe6\x97\xa5\xe6\x97\xa5");
+}
+
+TEST(TerminalText, ShownLinesKeepLinesAndTabsAndMarkEveryOtherControl) {
+    EXPECT_EQ(terminal::ShownLines("a\r\nb\tc\n"), "a\nb\tc\n");
+    EXPECT_EQ(terminal::ShownLines("\x1b[2J\rx\x07\x7f\x1a\xff"), "?[2J?x???\xff");
 }
 
 } // namespace

@@ -11,25 +11,21 @@
 class CStdioFile : public CFile {
 public:
     CStdioFile();
-    ~CStdioFile() override;
 
     BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr) override;
-    // Writes what is still buffered, then closes the file.
-    void Close() override;
 
     // The next line without its line end; FALSE at the end of the file (or on a read
-    // failure, which HasFailed then tells) when no line is left. A line longer than a
-    // CString can hold (INT_MAX bytes) is a read failure.
+    // failure, which HasFailed then tells) when no line is left. A line longer than 64 MiB,
+    // or than the memory left can hold, is a read failure.
     BOOL ReadString(CString& rString);
-    // Writes the text, translating each "\n" in text mode. Does nothing unless open.
+    // Writes the text, translating each "\n" in text mode, and hands it to the file before
+    // returning. Does nothing unless open.
     void WriteString(LPCTSTR lpsz);
-
-    // Writes out what every open file still holds in its buffer, for a process about to end
-    // abnormally: the lines written so far reach the disk.
-    static void FlushAll();
 
 private:
     BOOL Fill();
+    // ReadString without its guard against memory running out.
+    BOOL ReadLine(CString& rString);
     void Flush();
 
     static constexpr UINT kBufferSize = 64 * 1024;
@@ -38,5 +34,4 @@ private:
     UINT m_nEnd = 0;
     BOOL m_bText = FALSE;
     BOOL m_bEof = FALSE;
-    BOOL m_bWriting = FALSE;
 };

@@ -1,7 +1,8 @@
 #include "platform/win32/windows/Win32Backend.h"
 
-#include "platform/TestDump.h"
+#include "platform/WindowQueries.h"
 #include "platform/win32/windows/DialogTemplate.h"
+#include "platform/win32/windows/TestDump.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,12 +17,6 @@ constexpr ULONGLONG kRepaintIntervalMs = 16;
 constexpr UINT kShownMessage = WM_APP + 1;
 
 constexpr DWORD kButtonTypeMask = 0xF;
-
-AfxWindow* DialogOf(AfxWindow* hWnd) {
-    while (hWnd->parent != nullptr)
-        hWnd = hWnd->parent;
-    return hWnd;
-}
 
 INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG)
@@ -241,7 +236,10 @@ void CWin32Backend::RunModalLoop(AfxWindow* hDlg) {
 // A box that cannot be shown counts as dismissed, so that nothing waits on it.
 int CWin32Backend::MessageBox(const char* text, const char* caption, UINT type) {
     Repaint();
-    const char* pszIcon = (type & MB_ICONMASK) == MB_ICONERROR ? "error" : "warning";
+    const AfxBoxIcon icon = AfxBoxIconOf(type);
+    const char* pszIcon = icon == AfxBoxIcon::Error     ? "error"
+                          : icon == AfxBoxIcon::Warning ? "warning"
+                                                        : "plain";
     Dump("message", std::string("box ") + pszIcon + " " + Quoted(caption) + "\n  text " +
                         Quoted(text) + "\n" + DescribeShown());
     const int nResult = ::MessageBoxA(nullptr, text, caption, type);
@@ -276,7 +274,7 @@ INT_PTR CWin32Backend::OnDialogMessage(View& view, HWND hWnd, UINT message, WPAR
 }
 
 CWin32Backend::View* CWin32Backend::ViewOf(AfxWindow* hWnd) const {
-    return static_cast<View*>(DialogOf(hWnd)->pView);
+    return static_cast<View*>(AfxDialogOf(hWnd)->pView);
 }
 
 void CWin32Backend::ShowModeless(View& view) {

@@ -68,6 +68,7 @@ typedef HWND__* HWND;
 // Button styles.
 #define BS_PUSHBUTTON 0x0000u
 #define BS_DEFPUSHBUTTON 0x0001u
+#define BS_TYPEMASK 0x000Fu
 #define BS_CENTER 0x0300u
 #define BS_VCENTER 0x0C00u
 
@@ -79,6 +80,7 @@ typedef HWND__* HWND;
 // Static styles.
 #define SS_LEFT 0x0000u
 #define SS_CENTER 0x0001u
+#define SS_TYPEMASK 0x001Fu
 #define SS_NOPREFIX 0x0080u
 #define SS_CENTERIMAGE 0x0200u
 

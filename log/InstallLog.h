@@ -10,5 +10,6 @@ inline constexpr char kInstallLogName[] = "QELPcopy.log";
 extern CStdioFile g_logFile;
 extern CString g_strLogLine;
 
-// Formats one line into g_strLogLine and writes it to g_logFile.
+// Formats one line into g_strLogLine, each control byte of its values written as "?", and
+// writes it to g_logFile, which has it at once.
 void LogLine(LPCTSTR pszFormat, ...) AFX_PRINTF_FORMAT(1, 2);

@@ -1,4 +1,4 @@
-// The windowed backends' test dump: what their windows show, written to a file that
+// The Windows backend's test dump: what its windows show, written to a file that
 // end-to-end tests read back.
 #pragma once
 

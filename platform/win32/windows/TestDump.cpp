@@ -1,4 +1,4 @@
-#include "platform/TestDump.h"
+#include "platform/win32/windows/TestDump.h"
 
 #include <cstdio>
 

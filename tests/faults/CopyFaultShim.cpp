@@ -1,0 +1,78 @@
+// Preloaded into the program by the copy's fault tests, to make a fault happen at one known
+// point of a copy instead of racing it:
+// - QELP_KILL_AT_RENAME=N: the Nth rename from one of the copy's hidden names kills the
+//   process before the rename is made, as SIGKILL in the middle of a replacement would;
+// - QELP_CHANGE=PATH with QELP_CHANGE_HOW=shrink, grow or rewrite: the first time the kernel
+//   is asked to copy from that file, half of what was asked is copied, then the file is cut
+//   to a quarter of its size, added to, or written over in place at the same size, as a
+//   writer would while the copy reads it.
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+template <typename Function> Function* Next(const char* name) {
+    return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
+}
+
+bool IsCopyName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return std::string_view(slash != nullptr ? slash + 1 : path).starts_with(".QELPcopy-");
+}
+
+// Whether fd is open on the file at path.
+bool IsFile(int fd, const char* path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::stat(path, &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+void Change(const char* path, std::string_view how) {
+    const int fd = ::open(path, O_WRONLY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        std::abort();
+    bool bDone = false;
+    if (how == "shrink")
+        bDone = ::ftruncate(fd, st.st_size / 4) == 0;
+    else if (how == "grow")
+        bDone = ::pwrite(fd, "more", 4, st.st_size) == 4;
+    else if (how == "rewrite")
+        bDone = ::pwrite(fd, "new", 3, 0) == 3;
+    if (!bDone)
+        std::abort();
+    ::close(fd);
+}
+
+} // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+    static const auto next = Next<int(const char*, const char*)>("rename");
+    static int s_nRenames = 0;
+    const char* at = std::getenv("QELP_KILL_AT_RENAME");
+    if (at != nullptr && IsCopyName(from) && ++s_nRenames == std::atoi(at))
+        ::kill(::getpid(), SIGKILL);
+    return next(from, to);
+}
+
+extern "C" ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset,
+                                   size_t length, unsigned flags) {
+    static const auto next =
+        Next<ssize_t(int, off64_t*, int, off64_t*, size_t, unsigned)>("copy_file_range");
+    static bool s_bChanged = false;
+    const char* path = std::getenv("QELP_CHANGE");
+    const char* how = std::getenv("QELP_CHANGE_HOW");
+    if (s_bChanged || path == nullptr || how == nullptr || length < 2 || !IsFile(in, path))
+        return next(in, inOffset, out, outOffset, length, flags);
+    s_bChanged = true;
+    const ssize_t n = next(in, inOffset, out, outOffset, length / 2, flags);
+    Change(path, how);
+    return n;
+}

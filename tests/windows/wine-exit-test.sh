@@ -1,0 +1,36 @@
+#!/bin/sh
+# The full exit code seen from POSIX through wine, which keeps its low byte: -1 arrives as
+# 255 and 300 files as 44 (300 mod 256), where a capped code would be 254. What the runs did
+# is checked in their logs, never by the exit code alone.
+# usage: wine-exit-test.sh SOURCE-DIR BIN-DIR
+set -eu
+source=$1
+bin=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+windows() { printf 'Z:%s' "$1" | tr / '\\'; }
+run() { "$source/scripts/wine-run" "$@"; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+export HOTSYNC_ROOT="$(windows "$work/sync")"
+run "$bin/hotsync-standin.exe" init >/dev/null
+run "$bin/hotsync-standin.exe" add-user Jane JaneS >/dev/null
+mkdir -p "$work/data" "$work/run"
+i=0
+while [ $i -lt 300 ]; do
+    : >"$work/data/f$i.dat"
+    i=$((i + 1))
+done
+cd "$work/run"
+
+status=0
+run "$bin/QELPcopy.exe" /username Nobody 2>/dev/null || status=$?
+[ $status -eq 255 ] || fail "-1 arrived as $status"
+grep -q 'QELPcopy aborted' QELPcopy.log || fail "log: $(cat QELPcopy.log)"
+
+status=0
+run "$bin/QELPcopy.exe" /username Jane /datapath "$(windows "$work/data")\\*.dat" || status=$?
+[ $status -eq 44 ] || fail "300 files arrived as $status"
+[ "$(grep -c '^DataFile: ' QELPcopy.log)" -eq 300 ] || fail "not 300 files in the log"
+[ "$(ls "$work/sync/JaneS/QELP" | wc -l)" -eq 300 ] || fail "not 300 files copied"
+echo "exit codes through wine: 255 and 44"
