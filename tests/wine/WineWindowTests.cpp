@@ -4,7 +4,13 @@
 
 #include "tests/fltk/Screenshots.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
+
+// How long a window is watched for not doing something.
+constexpr auto kSettle = std::chrono::milliseconds(400);
 
 const std::vector<std::string> kRejectedLog = {"LicenseFile: license.txt", "License: Rejected",
                                                "QELPcopy aborted"};
@@ -16,12 +22,13 @@ TEST_F(WineRun, AgreementIsAcceptedWithEnterOrAClickAndRefusedWithQuitOrEscape) 
         std::vector<std::string> keys;
         const char* click; // the control clicked instead of keys
         bool bAccepted;
+        bool bCloseBoxFirst = false; // the window manager's close box, which the dialog lacks
     };
     const Answer answers[] = {
         {"Enter on the focused I Agree", {"Return"}, nullptr, true},
         {"a click on I Agree", {}, "Button 1005", true},
         {"a click on Quit", {}, "Button 1006", false},
-        {"Escape", {"Escape"}, nullptr, false},
+        {"the close box, ignored, then Escape", {"Escape"}, nullptr, false, true},
     };
     for (const Answer& answer : answers) {
         SCOPED_TRACE(answer.how);
@@ -35,6 +42,11 @@ TEST_F(WineRun, AgreementIsAcceptedWithEnterOrAClickAndRefusedWithQuitOrEscape) 
         EXPECT_EQ(ControlLine(block, "Button 1"), "") << "Finish is hidden:\n" << block;
         EXPECT_NE(ControlLine(block, "Button 1005").find(" focused \"I Agree\""), std::string::npos)
             << block;
+        if (answer.bCloseBoxFirst) {
+            CloseBox(window);
+            std::this_thread::sleep_for(kSettle);
+            EXPECT_TRUE(IsVisible("Terms of Agreement")) << "the agreement has no close box";
+        }
         if (answer.click != nullptr)
             Click(window, block, answer.click);
         else
