@@ -73,21 +73,6 @@ std::optional<StoreFile> StoreFile::Open(const std::filesystem::path& path, Acce
     return file;
 }
 
-StoreFile::StoreFile(StoreFile&& other) noexcept
-    : m_handle(std::exchange(other.m_handle, kClosed)) {}
-
-StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = std::exchange(other.m_handle, kClosed);
-    }
-    return *this;
-}
-
-StoreFile::~StoreFile() {
-    Close();
-}
-
 bool StoreFile::Lock() {
     while (::flock(static_cast<int>(m_handle), LOCK_EX) != 0) {
         if (errno != EINTR)

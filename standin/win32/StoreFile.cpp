@@ -84,21 +84,6 @@ std::optional<StoreFile> StoreFile::Open(const std::filesystem::path& path, Acce
     return file;
 }
 
-StoreFile::StoreFile(StoreFile&& other) noexcept
-    : m_handle(std::exchange(other.m_handle, kClosed)) {}
-
-StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = std::exchange(other.m_handle, kClosed);
-    }
-    return *this;
-}
-
-StoreFile::~StoreFile() {
-    Close();
-}
-
 bool StoreFile::Lock() {
     OVERLAPPED where{};
     where.OffsetHigh = kLockOffsetHigh;

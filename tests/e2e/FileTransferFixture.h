@@ -1,7 +1,7 @@
 // The install run's file loops through the real program, with the install aide's calls.
 #pragma once
 
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 
 namespace fs = std::filesystem;
 

@@ -13,9 +13,9 @@ TEST_F(FileTransfer, ExitCodeCountsFilesCopiedAndQueued) {
     const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 12u) << Log();
     EXPECT_EQ(lines[0], "UserName: Jane");
-    EXPECT_EQ(lines[1], "UserPath: " + JaneDestination());
+    EXPECT_EQ(lines[1], "UserPath: " + Destination());
     EXPECT_EQ(lines[2], "DataSource: " + data);
-    EXPECT_EQ(lines[3], "DataDestination: " + JaneDestination());
+    EXPECT_EQ(lines[3], "DataDestination: " + Destination());
     EXPECT_EQ(lines[4].substr(0, 10), "DataFile: ");
     EXPECT_EQ(lines[5].substr(0, 10), "DataFile: ");
     EXPECT_EQ(lines[6], "ApplicationSource: " + apps);
@@ -30,8 +30,7 @@ TEST_F(FileTransfer, ExitCodeCountsFilesCopiedAndQueued) {
 // Everything but the agreement, which no person is there to accept: the log's exact bytes
 // with the platform's paths.
 TEST_F(FileTransfer, CompletedRunLeavesEveryLineInOrder) {
-    const std::string data = Files("data", {"a.dat"});
-    WriteFile(dir.path() / "data" / "b.dat", "b");
+    const std::string data = Files("data", {"a.dat", "b.dat"});
     const std::string apps = Files("apps", {"x.app"}, ".app");
     WriteFile(work / "notes.txt", "Done\n");
     const ProgramResult r = Run({"-username", "Jane", "-datapath", data, "-applicationpath", apps,
@@ -39,13 +38,13 @@ TEST_F(FileTransfer, CompletedRunLeavesEveryLineInOrder) {
     EXPECT_EQ(r.exitStatus, 3) << r.err;
     const auto logged = LogLines();
     const bool bAFirst = logged.size() > 4 && logged[4] == "DataFile: a.dat";
-    EXPECT_EQ(Log(),
-              LogOf({"UserName: Jane", "UserPath: " + JaneDestination(), "DataSource: " + data,
-                     "DataDestination: " + JaneDestination(),
-                     bAFirst ? "DataFile: a.dat" : "DataFile: b.dat",
-                     bAFirst ? "DataFile: b.dat" : "DataFile: a.dat", "ApplicationSource: " + apps,
-                     "ApplicationFile: x.app", "HotSyncManager: Restarted", "ReadmeFile: notes.txt",
-                     "QELPcopy: Done"}));
+    EXPECT_EQ(
+        Log(),
+        LogOf({"UserName: Jane", "UserPath: " + Destination(), "DataSource: " + data,
+               "DataDestination: " + Destination(), bAFirst ? "DataFile: a.dat" : "DataFile: b.dat",
+               bAFirst ? "DataFile: b.dat" : "DataFile: a.dat", "ApplicationSource: " + apps,
+               "ApplicationFile: x.app", "HotSyncManager: Restarted", "ReadmeFile: notes.txt",
+               "QELPcopy: Done"}));
 }
 
 TEST_F(FileTransfer, CountsAboveTheExitStatusRangeFollowThePlatformsRule) {
@@ -65,7 +64,7 @@ TEST_F(FileTransfer, InstallAideAnswers) {
         std::string calls; // the install aide's calls for tool.app
     };
     const std::string apps = Files("apps", {"tool.app"}, ".app");
-    const std::string tool = (dir.path() / "apps" / "tool.app").string();
+    const std::string tool = (work / "apps" / "tool.app").string();
     const Case cases[] = {
         {"-512, then 0 once the folder exists", "", 1,
          "INSTAIDE.dll 103 -512\tJane\t" + tool + "\nINSTAIDE.dll 106 0\tJane\t" + tool +
@@ -106,8 +105,8 @@ TEST_F(FileTransfer, SubFoldersAreNeitherCountedNorEntered) {
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(Log(),
-              LogOf({"UserName: Jane", "UserPath: " + JaneDestination(), "DataSource: " + pattern,
-                     "DataDestination: " + JaneDestination(), "QELPcopy: Done"}));
+              LogOf({"UserName: Jane", "UserPath: " + Destination(), "DataSource: " + pattern,
+                     "DataDestination: " + Destination(), "QELPcopy: Done"}));
     EXPECT_TRUE(fs::is_empty(root / "JaneS" / "QELP"));
 }
 
@@ -117,8 +116,8 @@ TEST_F(FileTransfer, NothingFoundIsAWarningOnlyWithProgress) {
         Run({"-username", "Jane", "-datapath", pattern, "-progress", "-restarthotsync"});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.err, "QELPcopy: warning: There were no files found to be copied for user Jane\n");
-    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
-                            "DataSource: " + pattern, "DataDestination: " + JaneDestination(),
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(),
+                            "DataSource: " + pattern, "DataDestination: " + Destination(),
                             "Error: There were no files found to be copied for user Jane",
                             "QELPcopy aborted"}));
     EXPECT_FALSE(fs::exists(root / "restarts")) << "no restart after the warning";
@@ -131,14 +130,13 @@ TEST_F(FileTransfer, NothingFoundIsAWarningOnlyWithProgress) {
 }
 
 TEST_F(FileTransfer, DestinationThatCannotBeCreatedCopiesNothing) {
+    fs::remove(root / "JohnS");
     const std::string pattern = Files("data", {"a.dat"});
     const ProgramResult r = Run({"-username", "John Smith", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 0) << "John's directory does not exist, so QELP cannot be made";
-    EXPECT_EQ(
-        Log(),
-        LogOf({"UserName: John Smith", "UserPath: " + (root / "JohnS" / "QELP").string() + kSep,
-               "DataSource: " + pattern,
-               "DataDestination: " + (root / "JohnS" / "QELP").string() + kSep, "QELPcopy: Done"}));
+    EXPECT_EQ(Log(), LogOf({"UserName: John Smith", "UserPath: " + Destination("JohnS"),
+                            "DataSource: " + pattern, "DataDestination: " + Destination("JohnS"),
+                            "QELPcopy: Done"}));
 }
 
 TEST_F(FileTransfer, FileCopiedOntoItselfStaysWhole) {

@@ -1,6 +1,6 @@
 // Every way the install run can end, through the real program: exit code, message boxes
 // (on standard error without a display or terminal) and the log's exact bytes.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ TEST_F(InstallRun, CompletedRunRestartsAndShowsTheNotes) {
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(r.out, "Thank you\nfor installing\n") << "the notes go to standard output";
     EXPECT_EQ(Log(),
-              LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
-                     "HotSyncManager: Restarted", "ReadmeFile: notes.txt", "QELPcopy: Done"}));
+              LogOf({"UserName: Jane", "UserPath: " + Destination(), "HotSyncManager: Restarted",
+                     "ReadmeFile: notes.txt", "QELPcopy: Done"}));
     EXPECT_TRUE(std::filesystem::is_directory(root / "JaneS" / "QELP"));
     EXPECT_EQ(ReadFile(root / "restarts"), "2 0\n");
 }
@@ -111,8 +111,8 @@ TEST_F(InstallRun, MissingNotesFileWarnsAndTheRunCompletes) {
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.err,
               "QELPcopy: warning: Could not open the installation instructions file gone.txt\n");
-    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
-                            "ReadmeFile: gone.txt", "QELPcopy: Done"}));
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(), "ReadmeFile: gone.txt",
+                            "QELPcopy: Done"}));
 }
 
 TEST_F(InstallRun, DestinationFolderIsBuiltFromRootUserDirectoryAndSubFolder) {
@@ -140,7 +140,7 @@ TEST_F(InstallRun, DestinationFolderIsBuiltFromRootUserDirectoryAndSubFolder) {
          Native("/JaneS/QELP/")},
     };
     for (const Case& c : cases) {
-        WriteFile(root / "users", "1\t" + c.userDir + "\tJane\n");
+        Users("1\t" + c.userDir + "\tJane\n");
         rootSetting = root.string() + c.rootSuffix;
         std::vector<std::string> args = {"-username", "Jane"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
@@ -175,7 +175,7 @@ TEST_F(InstallRun, LogIsWrittenInTheCurrentFolderAndReplacedByTheNextRun) {
 }
 
 TEST_F(InstallRun, ValuesAreLoggedAsGiven) {
-    WriteFile(root / "users", "1\tJaneS\t50% & @ \"Jane\" -x \xC3\xA9\n");
+    Users("1\tJaneS\t50% & @ \"Jane\" -x \xC3\xA9\n");
     const std::string name = "50% & @ \"Jane\" -x \xC3\xA9";
     const ProgramResult r = Run({"-username", name, "-hotsyncdir", "My Data %s"});
     EXPECT_EQ(r.exitStatus, 0) << r.err;

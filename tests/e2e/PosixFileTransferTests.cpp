@@ -1,5 +1,6 @@
 // The file loops against what only POSIX file systems hold or do: permission bits, links,
-// FIFOs, a folder's own order, full paths resolved lexically and a file system that fills.
+// FIFOs, quotes in names, a folder's own order, full paths resolved lexically and a file
+// system that fills.
 #include "tests/e2e/FileTransferFixture.h"
 #include "tests/support/TmpfsMount.h"
 
@@ -20,7 +21,7 @@ TEST_F(FileTransfer, QuotedNamesAreLoggedAsTheyAre) {
 TEST_F(FileTransfer, ExistingTargetIsReplacedAndHiddenOrReadOnlySourcesCopied) {
     WriteFile(root / "JaneS" / "QELP" / "same.dat", "old and longer content");
     const std::string pattern = Files("data", {"same.dat", ".hidden.dat", "locked.dat"});
-    ::chmod((dir.path() / "data" / "locked.dat").c_str(), 0444);
+    ::chmod((work / "data" / "locked.dat").c_str(), 0444);
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 3) << Log();
     EXPECT_EQ(ReadFile(root / "JaneS" / "QELP" / "same.dat"), "content of same.dat");
@@ -32,8 +33,8 @@ TEST_F(FileTransfer, ExistingTargetIsReplacedAndHiddenOrReadOnlySourcesCopied) {
 
 TEST_F(FileTransfer, FilesThatCannotBeCopiedAreLeftOut) {
     const std::string pattern = Files("data", {"good.dat"});
-    fs::create_symlink(dir.path() / "data" / "gone", dir.path() / "data" / "dangling.dat");
-    ASSERT_EQ(::mkfifo((dir.path() / "data" / "pipe.dat").c_str(), 0644), 0);
+    fs::create_symlink(work / "data" / "gone", work / "data" / "dangling.dat");
+    ASSERT_EQ(::mkfifo((work / "data" / "pipe.dat").c_str(), 0644), 0);
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern, "-progress"});
     EXPECT_EQ(r.exitStatus, 1) << "the run finishes past a pipe and a dangling link";
     EXPECT_TRUE(Logged("DataFile: good.dat"));
@@ -47,12 +48,12 @@ TEST_F(FileTransfer, FilesThatCannotBeCopiedAreLeftOut) {
 // and the extension matches in either case; "d.data" has no short name to match by.
 TEST_F(FileTransfer, FilesAreMatchedAndLoggedAsOnTheOriginalPlatform) {
     Files("data", {"c.DAT", "b.dat", "README", "A.dat", "d.data"});
-    const std::string pattern = (dir.path() / "data").string() + "/*.DAT";
+    const std::string pattern = (work / "data").string() + "/*.DAT";
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 3) << r.err;
     EXPECT_EQ(Log(),
-              LogOf({"UserName: Jane", "UserPath: " + JaneDestination(), "DataSource: " + pattern,
-                     "DataDestination: " + JaneDestination(), "DataFile: A.dat", "DataFile: b.dat",
+              LogOf({"UserName: Jane", "UserPath: " + Destination(), "DataSource: " + pattern,
+                     "DataDestination: " + Destination(), "DataFile: A.dat", "DataFile: b.dat",
                      "DataFile: c.DAT", "QELPcopy: Done"}));
 }
 
@@ -91,7 +92,7 @@ protected:
         small.emplace((root / "small").string(), 1 << 20);
         if (!small->Mounted())
             GTEST_SKIP() << small->Why();
-        WriteFile(root / "users", "1\tsmall\tJane\n");
+        Users("1\tsmall\tJane\n");
     }
     std::optional<TmpfsMount> small;
 };

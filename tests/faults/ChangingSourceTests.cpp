@@ -2,7 +2,7 @@
 // preloaded shim: the copy may hold a mix of old and new bytes, so the file fails. It is left
 // out of the count and the log, an older copy of it stays as it was, nothing else is left in
 // the folder, and the other files go on.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 
 #include <sys/stat.h>
 
@@ -20,11 +20,11 @@ TEST_F(ChangingSource, ASourceChangedWhileCopiedIsLeftOutAndTheOlderCopyKept) {
     const Case kCases[] = {
         {"shrink", false}, {"grow", false}, {"rewrite", false}, {"shrink", true}};
     for (const Case& c : kCases) {
-        fs::remove_all(dir.path() / "in");
+        fs::remove_all(work / "in");
         fs::remove_all(root / "JaneS");
         const std::string extension = c.bApplication ? ".app" : ".dat";
         const std::string pattern = Files("in", {"a" + extension, "c" + extension}, extension);
-        const fs::path changing = dir.path() / "in" / ("b" + extension);
+        const fs::path changing = work / "in" / ("b" + extension);
         WriteFile(changing, std::string(1 << 20, 'b'));
         // An old time, so that writing to the file shows in its time as well as its size.
         fs::last_write_time(changing, fs::file_time_type::clock::now() - std::chrono::hours(48));

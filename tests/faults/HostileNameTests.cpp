@@ -1,7 +1,7 @@
 // Names chosen against the program: a symbolic link planted at the log's name, and names of
 // files, users and folders that hold line ends and terminal commands. The log is written
 // where it belongs and holds the lines of the run and no others.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -38,7 +38,7 @@ TEST_F(HostileName, LinkAtTheLogsNameIsReplacedNeverFollowed) {
         EXPECT_EQ(r.exitStatus, 0) << c.what << ": " << r.err;
         EXPECT_FALSE(fs::is_symlink(work / "QELPcopy.log")) << c.what;
         EXPECT_EQ(Log(),
-                  LogOf({"UserName: Jane", "UserPath: " + JaneDestination(), "QELPcopy: Done"}))
+                  LogOf({"UserName: Jane", "UserPath: " + Destination(), "QELPcopy: Done"}))
             << c.what;
         EXPECT_EQ(ReadFile(victim), "the victim's own bytes\n") << c.what;
         EXPECT_FALSE(fs::exists(unmade)) << c.what;
@@ -75,7 +75,7 @@ TEST_F(HostileName, LinkPlantedByAnotherUserInASharedFolder) {
     EXPECT_EQ(ReadFile(victim), "secret\n");
     EXPECT_FALSE(fs::is_symlink(link));
     EXPECT_EQ(ReadFile(link),
-              LogOf({"UserName: Jane", "UserPath: " + JaneDestination(), "QELPcopy: Done"}));
+              LogOf({"UserName: Jane", "UserPath: " + Destination(), "QELPcopy: Done"}));
 }
 
 // Names holding line ends and terminal commands are copied, queued and counted under their

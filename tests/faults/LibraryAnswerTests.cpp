@@ -1,7 +1,7 @@
 // Every operation of the manager's libraries answering each boundary value, through the
 // stand-in's faults file: the program tells success from failure by the rule of each
 // operation, and the exit code, the messages and the log follow from that alone.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 
 #include <climits>
 
@@ -16,11 +16,10 @@ protected:
     // The user's directory is the test's own folder without its leading "/": with an empty
     // root (a 105 that answers success and writes nothing) the destination is still there.
     void SetUp() override {
-        InstallRun::SetUp();
         userDir = (dir.path() / "home").relative_path().string();
         fs::create_directories(root / userDir);
         fs::create_directories(dir.path() / "home");
-        WriteFile(root / "users", "1\t" + userDir + "\tJane\n2\tJohnS\tJohn Smith\n");
+        Users("1\t" + userDir + "\tJane\n2\tJohnS\tJohn Smith\n");
         data = Files("data", {"a.dat"});
         apps = Files("apps", {"tool.app"}, ".app");
     }

@@ -1,6 +1,6 @@
 // The install log cannot be written where the program runs: the run still copies, shows
 // the notes and ends with its exit code, and the folder it runs in is left as it was.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 #include "tests/support/TmpfsMount.h"
 
 #include <fcntl.h>
@@ -28,7 +28,6 @@ std::vector<std::string> Listing(const fs::path& folder) {
 class LogCannotBeWritten : public InstallRun {
 protected:
     void SetUp() override {
-        InstallRun::SetUp();
         pattern = Files("data", {"a.dat"});
         WriteFile(dir.path() / "notes.txt", "Notes\n");
         fs::create_directories(here);

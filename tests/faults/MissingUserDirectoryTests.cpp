@@ -2,7 +2,7 @@
 // no data file is copied, and with progress shown and nothing else to do that is the
 // nothing-found warning. The install aide makes the directory for its own folder and takes
 // the applications; the destination folder is never made.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 
 namespace {
 
@@ -11,9 +11,10 @@ namespace fs = std::filesystem;
 class MissingUserDirectory : public InstallRun {};
 
 TEST_F(MissingUserDirectory, DataFilesAreLeftOutAndApplicationsGoOn) {
+    fs::remove(root / "JohnS");
     const std::string data = Files("data", {"a.dat", "b.dat"});
     const std::string apps = Files("apps", {"tool.app"}, ".app");
-    const std::string destination = (root / "JohnS" / "QELP").string() + "/";
+    const std::string destination = Destination("JohnS");
     const std::vector<std::string> head = {"UserName: John Smith", "UserPath: " + destination,
                                            "DataSource: " + data,
                                            "DataDestination: " + destination};

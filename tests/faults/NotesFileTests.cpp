@@ -1,6 +1,6 @@
 // Notes far larger than any text, or that never end: the run completes and shows them
 // whole, or warns that the file cannot be read.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 
 #include <climits>
 #include <cstdlib>
@@ -26,8 +26,8 @@ TEST_F(NotesFile, FiftyMebibytesOfNotesReachStandardOutputWhole) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out == shown) << "standard output has " << r.out.size() << " bytes of "
                                 << shown.size();
-    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
-                            "ReadmeFile: notes.txt", "QELPcopy: Done"}));
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(), "ReadmeFile: notes.txt",
+                            "QELPcopy: Done"}));
 }
 
 // More lines than a string can hold, in a sparse file: a line end every 64 KiB, zeros
@@ -57,7 +57,7 @@ TEST_F(NotesFile, TextLargerThanAStringCanHoldIsAFileThatCannotBeRead) {
         EXPECT_EQ(r.err, "QELPcopy: warning: Could not open the installation instructions file " +
                              notes + "\n");
         EXPECT_EQ(r.out, "") << notes;
-        EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
+        EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(),
                                 "ReadmeFile: " + notes, "QELPcopy: Done"}));
     }
 }
@@ -88,7 +88,7 @@ TEST_F(NotesFile, TextPastTheLimitIsAFileThatCannotBeRead) {
     EXPECT_EQ(r.err, "QELPcopy: warning: Could not open the installation instructions file "
                      "notes.txt\n");
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(),
                             "ReadmeFile: notes.txt", "QELPcopy: Done"}));
 
     r = Run({"-licensepath", "notes.txt", "-username", "Jane"});

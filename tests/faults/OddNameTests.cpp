@@ -2,7 +2,7 @@
 // place a name goes: the user, the sub-folder, the folders of both patterns, and the paths
 // of the agreement and the notes. Each reaches the libraries, the file system, the messages
 // and the log exactly as given.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST_F(OddName, EveryNameGoesEverywhereAsGiven) {
         WriteFile(work / name / "license.txt", "Terms\n");
         fs::remove_all(root / "U");
         fs::create_directories(root / "U");
-        WriteFile(root / "users", "1\tU\t" + name + "\n");
+        Users("1\tU\t" + name + "\n");
         const std::string destination = (root / "U" / name).string() + "/";
         const std::string data = folder.string() + "/*.dat";
         const std::string apps = folder.string() + "/*.app";

@@ -1,7 +1,7 @@
 // What the program is handed by whoever starts it: standard descriptors left closed, output
 // into pipes nobody reads any more, a limit on the size of the files it writes. The run still
 // ends with its exit code, and the log holds the log and nothing else.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 
 #include <algorithm>
 #include <csignal>
@@ -17,7 +17,6 @@ protected:
     // A run that writes to both standard streams: the notes to standard output and the
     // failed restart's warning to standard error.
     void SetUp() override {
-        InstallRun::SetUp();
         WriteFile(work / "notes.txt", "Thank you\n");
         Faults("HSAPI.dll 109 3\n");
     }
@@ -27,7 +26,7 @@ protected:
     }
 
     std::string WholeLog() const {
-        return LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
+        return LogOf({"UserName: Jane", "UserPath: " + Destination(),
                       "Could not restart the HotSync Manager, error code 3",
                       "ReadmeFile: notes.txt", "QELPcopy: Done"});
     }
@@ -91,9 +90,9 @@ TEST_F(ProcessState, AFileSizeLimitCutsTheLogShortAndNothingElse) {
     const ProgramResult r = RunProgram(run);
     EXPECT_EQ(r.exitStatus, 100) << r.err;
 
-    std::vector<std::string> lines = {"UserName: Jane", "UserPath: " + JaneDestination(),
+    std::vector<std::string> lines = {"UserName: Jane", "UserPath: " + Destination(),
                                       "DataSource: " + pattern,
-                                      "DataDestination: " + JaneDestination()};
+                                      "DataDestination: " + Destination()};
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)
         lines.push_back("DataFile: " + name);

@@ -1,7 +1,7 @@
 // Sources with set-user-ID, set-group-ID and sticky bits, copied by a run as root under a
 // umask: the copies in the user's folder and, through the install aide, in Install/ get the
 // source's read, write and execute bits less the umask, and no set-ID root program appears.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 
 #include <sys/stat.h>
 
@@ -20,13 +20,13 @@ TEST_F(SetIdSource, CopiesGetTheSourcesBitsLessTheUmaskAndNoSetIdBits) {
     const Case kCases[] = {
         {022, 04755, 0755}, {077, 06777, 0700}, {0, 03775, 0775}, {027, 0640, 0640}};
     for (const Case& c : kCases) {
-        fs::remove_all(dir.path() / "in");
+        fs::remove_all(work / "in");
         fs::remove_all(root / "JaneS");
         fs::create_directories(root / "JaneS");
         const std::string data = Files("in", {"tool.dat"});
         const std::string apps = Files("in", {"tool.app"}, ".app");
         for (const char* name : {"tool.dat", "tool.app"})
-            ASSERT_EQ(::chmod((dir.path() / "in" / name).c_str(), c.mode), 0);
+            ASSERT_EQ(::chmod((work / "in" / name).c_str(), c.mode), 0);
         ProgramRun run =
             Program({"-username", "Jane", "-datapath", data, "-applicationpath", apps});
         run.prepare = [mask = c.mask] {

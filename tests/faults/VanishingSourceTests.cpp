@@ -1,7 +1,7 @@
 // A source file that disappears between the counting pass and the copy, made to happen at
 // that moment by a preloaded readdir: the copy or the install aide fails on it, it is left
 // out of the count and the log, and the other files go on.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 
 namespace {
 
@@ -27,13 +27,13 @@ TEST_F(VanishingSource, FileGoneAfterCountingIsLeftOut) {
     const Case kCases[] = {{"data/b.dat", "DataFile: a.dat"},
                            {"apps/y.app", "ApplicationFile: x.app"}};
     for (const Case& c : kCases) {
-        fs::remove_all(dir.path() / "data");
-        fs::remove_all(dir.path() / "apps");
+        fs::remove_all(work / "data");
+        fs::remove_all(work / "apps");
         fs::remove_all(root / "JaneS" / "QELP");
         fs::remove_all(root / "JaneS" / "Install");
         const std::string data = Files("data", {"a.dat", "b.dat"});
         const std::string apps = Files("apps", {"x.app", "y.app"}, ".app");
-        const fs::path gone = dir.path() / c.gone;
+        const fs::path gone = work / c.gone;
         const ProgramResult r = RunVanishing(
             gone, {"-username", "Jane", "-datapath", data, "-applicationpath", apps, "-progress"});
         EXPECT_FALSE(fs::exists(gone)) << c.gone << ": the shim removed nothing";
@@ -53,14 +53,14 @@ TEST_F(VanishingSource, FileGoneAfterCountingIsLeftOut) {
 // Counted, then gone: with progress shown nothing was copied, which is the warning's case.
 TEST_F(VanishingSource, OnlyFileGoneIsNothingFound) {
     const std::string data = Files("data", {"only.dat"});
-    const ProgramResult r = RunVanishing(dir.path() / "data" / "only.dat",
+    const ProgramResult r = RunVanishing(work / "data" / "only.dat",
                                          {"-username", "Jane", "-datapath", data, "-progress"});
     const std::string nothing = "There were no files found to be copied for user Jane";
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.err, "QELPcopy: warning: " + nothing + "\n");
-    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(),
-                            "DataSource: " + data, "DataDestination: " + JaneDestination(),
-                            "Error: " + nothing, "QELPcopy aborted"}));
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(), "DataSource: " + data,
+                            "DataDestination: " + Destination(), "Error: " + nothing,
+                            "QELPcopy aborted"}));
     EXPECT_TRUE(fs::is_empty(root / "JaneS" / "QELP"));
 }
 

@@ -22,7 +22,7 @@ TEST_F(WindowedRun, RunThatShowsNothingNeverLoadsTheToolkit) {
     const ProgramResult r = Finish();
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_FALSE(LoadsModule(r) || LoadsToolkit(r)) << r.err;
-    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + JaneDestination(), "QELPcopy: Done"}));
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(), "QELPcopy: Done"}));
 }
 
 // The module is loaded but declines, and the run goes on without a person: its message

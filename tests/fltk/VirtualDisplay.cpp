@@ -2,6 +2,7 @@
 
 #include "tests/support/RunProgram.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,7 +19,9 @@ extern char** environ;
 
 namespace {
 
-constexpr auto kStartWait = std::chrono::seconds(15);
+constexpr auto kStartWait = std::chrono::seconds(60);
+// How long a probe window may take to show before another replaces it.
+constexpr auto kProbePatience = std::chrono::seconds(3);
 
 // Starts the program with standard input and output on /dev/null and closeFd closed;
 // -1 when it cannot be started.
@@ -88,6 +91,18 @@ std::string ReadDisplayNumber(int fd) {
     return {};
 }
 
+constexpr char kProbeTitle[] = "qelp-display-probe";
+
+// Whether the probe window is mapped: with a window manager running, only it maps windows.
+bool ProbeShown(const std::string& display) {
+    const ProgramResult r =
+        RunProgram({"/usr/bin/timeout",
+                    {"10", "xdotool", "search", "--onlyvisible", "--name", kProbeTitle},
+                    {},
+                    {{"DISPLAY", display}}});
+    return r.exitStatus == 0 && !r.out.empty();
+}
+
 bool WindowManagerRuns(const std::string& display) {
     const ProgramResult r = RunProgram({"/usr/bin/env",
                                         {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"},
@@ -112,13 +127,31 @@ bool IsInstalled(const std::string& program) {
     return false;
 }
 
-std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
-    for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop", "wmctrl"}) {
-        if (!IsInstalled(program)) {
-            why = std::string(program) + " is not installed (scripts/install-deps installs it)";
-            return nullptr;
-        }
+std::string VirtualDisplay::MissingProgram() {
+    for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop", "wmctrl", "xmessage"}) {
+        if (!IsInstalled(program))
+            return program;
     }
+    return {};
+}
+
+std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
+    if (const std::string missing = MissingProgram(); !missing.empty()) {
+        why = missing + " is not installed (scripts/install-deps installs it)";
+        return nullptr;
+    }
+    // On a loaded machine openbox now and then ends as it starts; a display of its own with
+    // a fresh server is tried then, a few times at most.
+    for (int nTry = 1;; ++nTry) {
+        bool bWindowManagerEnded = false;
+        std::unique_ptr<VirtualDisplay> display = StartOnce(why, bWindowManagerEnded);
+        if (display || !bWindowManagerEnded || nTry == 3)
+            return display;
+    }
+}
+
+std::unique_ptr<VirtualDisplay> VirtualDisplay::StartOnce(std::string& why,
+                                                          bool& bWindowManagerEnded) {
     int fds[2];
     if (::pipe(fds) != 0) {
         why = "no pipe for Xvfb";
@@ -140,11 +173,35 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
     display->m_windowManager = Spawn({"openbox"}, display->m_name);
     const auto deadline = std::chrono::steady_clock::now() + kStartWait;
     while (!WindowManagerRuns(display->m_name)) {
+        if (display->m_windowManager > 0 &&
+            ::waitpid(display->m_windowManager, nullptr, WNOHANG) == display->m_windowManager) {
+            display->m_windowManager = -1;
+            bWindowManagerEnded = true;
+            why = "openbox ended before it took over " + display->m_name;
+            return nullptr;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             why = "openbox did not take over " + display->m_name;
             return nullptr;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The window manager announces itself before it has finished starting, and a window
+    // mapped meanwhile can be left unmanaged, never to show: it is ready once it has shown
+    // a window of its own. A probe it left unmanaged is replaced by a fresh one.
+    const auto shownBy = std::chrono::steady_clock::now() + kStartWait;
+    bool bShown = false;
+    while (!bShown && std::chrono::steady_clock::now() < shownBy) {
+        pid_t probe = Spawn({"xmessage", "-title", kProbeTitle, "ready"}, display->m_name);
+        const auto replaceAt = std::min(shownBy, std::chrono::steady_clock::now() + kProbePatience);
+        while (!(bShown = ProbeShown(display->m_name)) &&
+               std::chrono::steady_clock::now() < replaceAt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Stop(probe);
+    }
+    if (!bShown) {
+        why = "openbox shows no window on " + display->m_name;
+        return nullptr;
     }
     return display;
 }

@@ -12,6 +12,8 @@ public:
     // Starts both and waits (bounded) until the server answers and the window manager has
     // taken over; nullptr, with the reason in why, when either cannot be had.
     static std::unique_ptr<VirtualDisplay> Start(std::string& why);
+    // The first program the display needs that is not installed; empty when all are.
+    static std::string MissingProgram();
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -24,6 +26,8 @@ public:
 
 private:
     VirtualDisplay() = default;
+    // One try of Start; bWindowManagerEnded tells that openbox ended before it took over.
+    static std::unique_ptr<VirtualDisplay> StartOnce(std::string& why, bool& bWindowManagerEnded);
 
     std::string m_name;
     pid_t m_server = -1;

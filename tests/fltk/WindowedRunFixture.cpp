@@ -47,9 +47,12 @@ void WindowedRun::TearDownTestSuite() {
 }
 
 void WindowedRun::SetUp() {
-    if (!s_display)
+    // Only a missing program is a reason to skip: a display that does not come up with
+    // everything installed is a failure.
+    if (!s_display && !VirtualDisplay::MissingProgram().empty())
         GTEST_SKIP() << "no display for windowed runs: " << s_why;
-    InstallRun::SetUp();
+    if (!s_display)
+        FAIL() << "no display for windowed runs: " << s_why;
 }
 
 void WindowedRun::TearDown() {
@@ -66,14 +69,16 @@ void WindowedRun::Start(std::vector<std::string> args,
 
 ProgramRun WindowedRun::Launch(std::vector<std::string> args,
                                std::map<std::string, std::string> environment) const {
-    std::vector<std::string> bounded = {"-k", "5", "60", QELPCOPY_PATH};
-    bounded.insert(bounded.end(), args.begin(), args.end());
-    environment.emplace("HOTSYNC_ROOT", root.string());
+    ProgramRun run = Program(std::move(args));
+    run.args.insert(run.args.begin(), {"-k", "5", "60", run.program});
+    run.program = "/usr/bin/timeout";
     environment.emplace("DISPLAY", DisplayName());
     environment.emplace("QELP_FLTK_DUMP", dump.string());
     environment.emplace("LSAN_OPTIONS",
                         "suppressions=" QELP_TOOLKIT_SUPPRESSIONS ":print_suppressions=0");
-    return {"/usr/bin/timeout", bounded, work.string(), environment};
+    for (auto& [name, value] : environment)
+        run.environment[name] = std::move(value);
+    return run;
 }
 
 ProgramResult WindowedRun::Finish() {

@@ -3,8 +3,8 @@
 // windows show is read back from the windowed backend's test dump (QELP_FLTK_DUMP).
 #pragma once
 
-#include "tests/e2e/InstallRunFixture.h"
 #include "tests/fltk/VirtualDisplay.h"
+#include "tests/support/InstallRun.h"
 
 #include <future>
 #include <map>

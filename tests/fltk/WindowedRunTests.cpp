@@ -2,13 +2,7 @@
 // window manager's close box; what they show is read back from the backend's test dump.
 #include "tests/fltk/WindowedRunFixture.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
-
-// How long a window is watched for not doing something.
-constexpr auto kSettle = std::chrono::milliseconds(400);
 
 std::vector<std::string> AcceptedLog(const std::string& destination) {
     return {"LicenseFile: license.txt", "License: Accepted", "UserName: Jane",
@@ -48,7 +42,7 @@ TEST_F(WindowedRun, AgreementIsAnsweredWithKeysAndClicks) {
             Keys(window, answer.keys);
         const ProgramResult r = Finish();
         EXPECT_EQ(r.exitStatus, 0) << r.err;
-        EXPECT_EQ(Log(), LogOf(answer.bAccepted ? AcceptedLog(JaneDestination()) : kRejectedLog));
+        EXPECT_EQ(Log(), LogOf(answer.bAccepted ? AcceptedLog(Destination()) : kRejectedLog));
     }
 }
 
@@ -76,13 +70,14 @@ TEST_F(WindowedRun, AgreementShowsTheFileCentredAndIgnoresItsCloseBox) {
     EXPECT_EQ(x, (VirtualDisplay::kWidth - w) / 2) << line;
     EXPECT_EQ(y, (VirtualDisplay::kHeight - h) / 2) << line;
 
+    // The close request is ahead of the move in the window manager's queue, so it reached
+    // the program before the key that accepts the agreement: honoured, it would have refused.
     CloseBox(window);
-    std::this_thread::sleep_for(kSettle);
-    EXPECT_TRUE(IsVisible("Terms of Agreement")) << "the agreement has no close box to answer";
-    Keys(window, {"Escape"});
+    Xdo({"windowmove", "--sync", window, "0", "0"});
+    Keys(window, {"Return"});
     const ProgramResult r = Finish();
     EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(Log(), LogOf(kRejectedLog));
+    EXPECT_EQ(Log(), LogOf(AcceptedLog(Destination()))) << "the agreement has no close box";
 }
 
 TEST_F(WindowedRun, NotesComeOnlyAfterTheProgressWindowIsGone) {
@@ -105,7 +100,7 @@ TEST_F(WindowedRun, NotesComeOnlyAfterTheProgressWindowIsGone) {
     Keys(window, {"Return"});
     const ProgramResult r = Finish();
     EXPECT_EQ(r.exitStatus, 1) << r.err;
-    const std::string destination = JaneDestination();
+    const std::string destination = Destination();
     EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + destination, "DataSource: data/*.dat",
                             "DataDestination: " + destination, "DataFile: a.dat",
                             "ReadmeFile: readme.txt", "QELPcopy: Done"}));
@@ -115,10 +110,10 @@ class PickerRun : public WindowedRun {
 protected:
     void SetUp() override {
         WindowedRun::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
-        WriteFile(root / "users", "3\tZ\tzoe\n1\tA\tAdam\n2\tB\tbob\n4\tT\tTab\there\n"
-                                  "5\tC\t@cat\n6\tJ\tTom & Jerry@Home\n");
+        Users("3\tZ\tzoe\n1\tA\tAdam\n2\tB\tbob\n4\tT\tTab\there\n"
+              "5\tC\t@cat\n6\tJ\tTom & Jerry@Home\n");
         for (const char* folder : {"Z", "A", "B", "T", "C", "J"})
             std::filesystem::create_directories(root / folder);
     }
@@ -145,17 +140,16 @@ TEST_F(PickerRun, ShowsTheModelsRowsAndTakesADoubleClickOnARow) {
 
     const ControlBox list = ControlPlace(block, "ListBox 1000");
     ASSERT_GT(list.h, 0) << block;
+    // A double click on empty space that did anything would end the list with no one
+    // chosen before the double click on bob that follows it.
     ClickAt(window, list.x + list.w / 2, list.y + list.h - 6, 2);
-    std::this_thread::sleep_for(kSettle);
-    EXPECT_TRUE(IsVisible("HotSync User List")) << "a double click on empty space does nothing";
-
     const ControlBox bob = RowPlace(block, "bob");
     ASSERT_GT(bob.h, 0) << block;
     ClickAt(window, bob.x + bob.w / 2, bob.y + bob.h / 2, 2);
     const ProgramResult r = Finish();
     EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(Log(), LogOf({"UserName: bob", "UserPath: " + (root / "B" / "QELP").string() + "/",
-                            "QELPcopy: Done"}));
+    EXPECT_EQ(Log(), LogOf({"UserName: bob", "UserPath: " + Destination("B"), "QELPcopy: Done"}))
+        << "a double click on empty space does nothing";
 }
 
 // The default button takes Enter while it is shown, even with the focus on Cancel: from OK,
@@ -223,7 +217,7 @@ TEST_F(PickerRun, EndsWithoutAUserByCancelCloseBoxEscapeOrOKOnNothing) {
 // The run stops with its warning while the progress window is still up (every file is
 // refused), so the window can be read back as the last file left it.
 TEST_F(WindowedRun, ProgressWindowShowsAmpersandsAsPrefixesAndAtSignsAsThemselves) {
-    WriteFile(root / "users", "7\tT&&J@1\tTom & Jerry@Home\n");
+    Users("7\tT&&J@1\tTom & Jerry@Home\n");
     std::filesystem::create_directories(root / "T&&J@1");
     WriteFile(work / "apps" / "x&&y@z.app", "app");
     Faults("INSTAIDE.dll 103 -1\n");

@@ -8,7 +8,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
+#include <string_view>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +35,58 @@ void WriteAllTo(int fd, const std::string& bytes) {
             return;
         done += static_cast<std::size_t>(n);
     }
+}
+
+// The start of a file of /proc; empty when it cannot be read.
+std::string ReadProc(const std::string& path) {
+    char buffer[512];
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The descriptor the sleeping main thread waits on in read or poll; -1 for any other call.
+int AwaitedDescriptor(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::istringstream call(ReadProc(proc + "/syscall"));
+    long nCall = -1;
+    unsigned long nFirst = 0;
+    if (!(call >> nCall >> std::hex >> nFirst))
+        return -1;
+    if (nCall == SYS_read)
+        return static_cast<int>(nFirst);
+    bool bPoll = nCall == SYS_ppoll;
+#ifdef SYS_poll
+    bPoll = bPoll || nCall == SYS_poll;
+#endif
+    if (!bPoll)
+        return -1;
+    pollfd first{};
+    const int mem = ::open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+    const bool bRead = mem >= 0 && ::pread(mem, &first, sizeof first, static_cast<off_t>(nFirst)) ==
+                                       static_cast<ssize_t>(sizeof first);
+    if (mem >= 0)
+        ::close(mem);
+    return bRead ? first.fd : -1;
+}
+
+// Whether the program's main thread is asleep in a read of the terminal, or in a poll for
+// it: in canonical mode that means no whole line is waiting for it.
+bool IsAsleepReadingTerminal(pid_t pid) {
+    const std::string stat = ReadProc("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t nName = stat.rfind(')');
+    if (nName == std::string::npos || nName + 2 >= stat.size() || stat[nName + 2] != 'S')
+        return false;
+    const int fd = AwaitedDescriptor(pid);
+    if (fd < 0)
+        return false;
+    char target[64] = {};
+    const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    return ::readlink(link.c_str(), target, sizeof target - 1) > 0 &&
+           std::string_view(target).starts_with("/dev/pts/");
 }
 
 } // namespace
@@ -180,31 +235,36 @@ void CPtyRun::CloseTerminal() {
     m_bMasterEnded = true;
 }
 
-bool CPtyRun::StillRunningAfter(std::chrono::milliseconds wait) {
-    Pump(Clock::now() + wait, true);
-    if (m_bReaped)
-        return false;
-    int status = 0;
-    const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-    if (done != m_pid)
+bool CPtyRun::WaitsForInput(std::chrono::milliseconds patience) {
+    const Clock::time_point deadline = Clock::now() + patience;
+    while (!Ended()) {
+        if (IsAsleepReadingTerminal(m_pid))
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        Pump(std::min(deadline, Clock::now() + std::chrono::milliseconds(5)), true);
+    }
+    return false;
+}
+
+bool CPtyRun::Ended() {
+    if (m_pid <= 0)
         return true;
+    if (m_bReaped)
+        return true;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+        return false;
     m_bReaped = true;
     m_nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return false;
+    return true;
 }
 
 int CPtyRun::Finish(std::chrono::milliseconds patience) {
     if (m_pid <= 0)
         return -1;
     const Clock::time_point deadline = Clock::now() + patience;
-    while (!m_bReaped) {
-        int status = 0;
-        const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-        if (done == m_pid) {
-            m_bReaped = true;
-            m_nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            break;
-        }
+    while (!Ended()) {
         if (Clock::now() >= deadline) {
             ::kill(m_pid, SIGKILL);
             while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {

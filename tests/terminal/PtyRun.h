@@ -48,8 +48,10 @@ public:
     void Signal(int nSignal);
     // Closes the test's side of the terminal, as a closed terminal window does.
     void CloseTerminal();
-    // TRUE while the program runs, after reading what it has shown so far for a while.
-    bool StillRunningAfter(std::chrono::milliseconds wait);
+    // Reads what the program shows until it is asleep reading the terminal: it waits for an
+    // answer, and nothing typed before is left to answer it. False when it ends first or
+    // the patience runs out.
+    bool WaitsForInput(std::chrono::milliseconds patience = kPatience);
     // Reads to the end and waits for the program's exit: its status, -1 when it did not exit
     // normally or had to be killed after the patience ran out.
     int Finish(std::chrono::milliseconds patience = kPatience);
@@ -65,6 +67,8 @@ private:
     void Spawn(const PtyOptions& options, const std::function<void()>& body);
     // Reads whatever comes until the deadline or, with bUntilEnd unset, the first bytes.
     void Pump(std::chrono::steady_clock::time_point deadline, bool bUntilEnd);
+    // Whether the program has ended; reaps it when it has.
+    bool Ended();
 
     pid_t m_pid = -1;
     int m_master = -1;

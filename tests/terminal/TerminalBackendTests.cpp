@@ -12,11 +12,10 @@
 
 #include <csignal>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr UINT kStatusID = 200;
 constexpr int kStatusText = 201;
@@ -99,6 +98,16 @@ int WithTerminal(const std::function<int()>& body) {
     return nResult;
 }
 
+// In the child: waits (bounded) until a whole typed line is in the terminal's input.
+void AwaitTypedLine() {
+    for (int nTries = 0; nTries < 20000; ++nTries) {
+        int nWaiting = 0;
+        if (::ioctl(0, FIONREAD, &nWaiting) == 0 && nWaiting > 0)
+            return;
+        ::usleep(1000);
+    }
+}
+
 bool EchoIsOn(const CPtyRun& run) {
     return (run.Mode().c_lflag & ECHO) != 0;
 }
@@ -120,6 +129,8 @@ TEST(TerminalBackend, EchoIsOffOnlyWhileTheProgressLineIsUp) {
                 status.GetDlgItem(kStatusText)->SetWindowText("copying");
                 sync.Tell('R');
                 sync.Await();
+                // What was typed meanwhile is in the terminal's input before the line goes.
+                AwaitTypedLine();
                 status.DestroyWindow();
                 sync.Tell('D');
                 sync.Await();
@@ -132,16 +143,15 @@ TEST(TerminalBackend, EchoIsOffOnlyWhileTheProgressLineIsUp) {
     EXPECT_FALSE(EchoIsOn(run));
     EXPECT_NE(run.Mode().c_lflag & ICANON, 0u) << "only the echo is off";
     run.Type("abc\r");
-    EXPECT_TRUE(run.StillRunningAfter(100ms));
-    EXPECT_EQ(run.Screen().find("abc"), std::string::npos) << "typing does not break the line";
     sync.Go();
     ASSERT_TRUE(sync.Heard('D'));
     EXPECT_TRUE(EchoIsOn(run));
     sync.Go();
     ASSERT_TRUE(run.WaitFor("Setup: Done\r\nPress Enter to continue")) << run.Screen();
-    EXPECT_TRUE(run.StillRunningAfter(200ms)) << "what was typed unseen answers nothing";
+    EXPECT_TRUE(run.WaitsForInput()) << "what was typed unseen answers nothing";
     run.Type("\r");
     EXPECT_EQ(run.Finish(), 0) << run.Screen();
+    EXPECT_EQ(run.Screen().find("abc"), std::string::npos) << "typing does not break the line";
     EXPECT_NE(run.Screen().find("copying  [--------------------]   0%\x1b[K\r\x1b[K"),
               std::string::npos)
         << run.Screen();
@@ -193,7 +203,7 @@ TEST(TerminalBackend, ProgressLineShowsTheLastStateWhileTheProgramIsBusy) {
             });
         },
         {});
-    EXPECT_TRUE(run.WaitFor("second  [########------------]  42%\x1b[K", 2000ms)) << run.Screen();
+    EXPECT_TRUE(run.WaitFor("second  [########------------]  42%\x1b[K")) << run.Screen();
     sync.Go();
     ASSERT_TRUE(sync.Heard('H'));
     EXPECT_TRUE(run.WaitFor("\r\x1b[K")) << "hiding the window erases the line";

@@ -4,12 +4,9 @@
 
 #include "platform/terminal/TerminalText.h"
 
-#include <chrono>
 #include <csignal>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr char kEnter[] = "\r";
 constexpr char kEndOfInput[] = "\x04";
@@ -50,9 +47,9 @@ TEST_F(TerminalRun, AcceptedAgreementCompletesTheRunAndItsLog) {
     EXPECT_EQ(run->Finish(), 3) << run->Screen();
 
     EXPECT_EQ(Log(), LogOf({"LicenseFile: L", "License: Accepted", "UserName: Jane",
-                            "UserPath: " + Destination("JaneS"), "DataSource: D/*.dat",
-                            "DataDestination: " + Destination("JaneS"), "DataFile: one.dat",
-                            "DataFile: two.dat", "ApplicationSource: A/*.app",
+                            "UserPath: " + Destination(), "DataSource: " + data,
+                            "DataDestination: " + Destination(), "DataFile: one.dat",
+                            "DataFile: two.dat", "ApplicationSource: " + apps,
                             "ApplicationFile: clock.app", "HotSyncManager: Restarted",
                             "ReadmeFile: R", "QELPcopy: Done"}));
     EXPECT_EQ(run->Out(), "") << "standard output stays the program's";
@@ -109,7 +106,7 @@ TEST_F(TerminalRun, UnknownAnswerAsksAgainAndLetterCaseIsIgnored) {
     run->Type(std::string("  i AGREE ") + kEnter);
     EXPECT_EQ(run->Finish(), 0) << run->Screen();
     EXPECT_EQ(Log(), LogOf({"LicenseFile: L", "License: Accepted", "UserName: Jane",
-                            "UserPath: " + Destination("JaneS"), "QELPcopy: Done"}));
+                            "UserPath: " + Destination(), "QELPcopy: Done"}));
 }
 
 TEST_F(TerminalRun, TextIsShownAsItsBytesAndWhole) {
@@ -132,7 +129,7 @@ TEST_F(TerminalRun, AnswerTypedAheadOfThePromptIsKept) {
     auto run = Start({"-licensepath", "L", "-username", "Jane"}, options);
     EXPECT_EQ(run->Finish(), 0) << run->Screen();
     EXPECT_EQ(Log(), LogOf({"LicenseFile: L", "License: Accepted", "UserName: Jane",
-                            "UserPath: " + Destination("JaneS"), "QELPcopy: Done"}));
+                            "UserPath: " + Destination(), "QELPcopy: Done"}));
 }
 
 // ---- The user list
@@ -157,9 +154,9 @@ TEST_F(TerminalRun, PickingAUserByNumberInstallsForThatUser) {
     run->Type(std::string("2") + kEnter);
     EXPECT_EQ(run->Finish(), 1) << run->Screen();
     EXPECT_EQ(Log(), LogOf({"UserName: John Smith", "UserPath: " + Destination("JohnS"),
-                            "DataSource: D/*.dat", "DataDestination: " + Destination("JohnS"),
+                            "DataSource: " + data, "DataDestination: " + Destination("JohnS"),
                             "DataFile: f.dat", "QELPcopy: Done"}));
-    EXPECT_EQ(ReadFile(root / "JohnS" / "QELP" / "f.dat"), "f.dat");
+    EXPECT_EQ(ReadFile(root / "JohnS" / "QELP" / "f.dat"), "content of f.dat");
 }
 
 TEST_F(TerminalRun, OkWithoutANumberPicksNoUser) {
@@ -204,7 +201,7 @@ TEST_F(TerminalRun, MessageBoxWaitsForEnter) {
                              "Nobody, error code -1\r\n" +
                              kPressEnter))
         << run->Screen();
-    EXPECT_TRUE(run->StillRunningAfter(300ms)) << "it waits for Enter";
+    EXPECT_TRUE(run->WaitsForInput()) << "it waits for Enter";
     run->Type(kEnter);
     EXPECT_EQ(run->Finish(), 255);
     EXPECT_EQ(Log(), LogOf({"UserName: Nobody",
@@ -232,8 +229,8 @@ TEST_F(TerminalRun, NotesFinishOnEnterOnEndOfInputOrOnFinish) {
         ASSERT_TRUE(run->WaitFor(kNotesPrompt)) << run->Screen();
         run->Type(keys);
         EXPECT_EQ(run->Finish(), 0) << run->Screen();
-        EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination("JaneS"),
-                                "ReadmeFile: R", "QELPcopy: Done"}));
+        EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(), "ReadmeFile: R",
+                                "QELPcopy: Done"}));
         EXPECT_EQ(run->Out(), "") << "the notes are shown on the terminal, not written out";
     }
 }
@@ -306,6 +303,8 @@ TEST_F(TerminalRun, ProgressLineTakesEightyColumnsWhenTheTerminalDoesNotSay) {
     EXPECT_EQ(terminal::DisplayWidth(bars.back()), 79u) << "a long line fills it: " << bars.back();
 }
 
+// On a clock that all but stands still, no redraw is ever due after the first: of 800
+// changes only the first state is drawn, at once, and the last, as the line goes.
 TEST_F(TerminalRun, ProgressLineIsRedrawnAtMostAboutThirtyTimesASecond) {
     std::vector<std::string> names;
     for (int i = 0; i < 400; ++i)
@@ -313,16 +312,14 @@ TEST_F(TerminalRun, ProgressLineIsRedrawnAtMostAboutThirtyTimesASecond) {
     const std::string data = Files("D", names, ".dat");
     PtyOptions options;
     options.nColumns = 200;
-    const auto started = std::chrono::steady_clock::now();
+    options.environment["LD_PRELOAD"] = SLOW_CLOCK_SHIM_PATH;
+    // A sanitizer runtime wants to be loaded first; here the shim must be.
+    options.environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
     auto run = Start({"-username", "Jane", "-progress", "-datapath", data}, options);
     EXPECT_EQ(run->Finish(), 254) << "400 files count as 254";
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - started);
-    const std::size_t nDrawings = BarDrawings(run->Screen()).size();
-    // 800 changes; one drawing per 33 ms, the first at once and the last when it goes.
-    EXPECT_LE(nDrawings, static_cast<std::size_t>(elapsed.count() / 33 + 3))
-        << nDrawings << " drawings in " << elapsed.count() << " ms";
-    EXPECT_GE(nDrawings, 2u);
+    const std::vector<std::string> bars = BarDrawings(run->Screen());
+    ASSERT_EQ(bars.size(), 2u) << run->Screen();
+    EXPECT_NE(bars.back().find("100%"), std::string::npos) << bars.back();
 }
 
 TEST_F(TerminalRun, MessageBoxGoesBelowTheProgressLine) {
@@ -359,7 +356,7 @@ TEST_F(TerminalRun, WhatWasTypedWhileTheProgressLineWasUpAnswersNothing) {
                              "user Jane\r\n" +
                              kPressEnter))
         << run->Screen();
-    EXPECT_TRUE(run->StillRunningAfter(300ms)) << "the Enter typed before was discarded";
+    EXPECT_TRUE(run->WaitsForInput()) << "the Enter typed before was discarded";
     run->Type(kEnter);
     EXPECT_EQ(run->Finish(), 0) << run->Screen();
     ExpectTerminalAsFound(*run);
@@ -447,7 +444,7 @@ TEST_F(TerminalRun, KilledAtTheNotesTheLogHoldsEveryLineSoFar) {
     run->Signal(SIGKILL);
     EXPECT_EQ(run->Finish(), -1);
     EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination("JaneS"),
-                            "DataSource: D/*.dat", "DataDestination: " + Destination("JaneS"),
+                            "DataSource: " + data, "DataDestination: " + Destination("JaneS"),
                             "DataFile: one.dat", "DataFile: two.dat\r\n"}));
 }
 

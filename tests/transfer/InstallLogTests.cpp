@@ -5,13 +5,13 @@
 namespace {
 
 TEST_F(InstallRunInProcess, ThirteenLinesOfACompletedRun) {
-    WriteFile(dir.path() / "license.txt", "Terms\n");
-    WriteFile(dir.path() / "readme.txt", "Notes\n");
-    WriteFile(dir.path() / "data" / "address.dat", "1");
-    WriteFile(dir.path() / "data" / "memo.dat", "2");
-    WriteFile(dir.path() / "apps" / "clock.app", "3");
-    const std::string data = (dir.path() / "data").string() + "/*.dat";
-    const std::string apps = (dir.path() / "apps").string() + "/*.app";
+    WriteFile(work / "license.txt", "Terms\n");
+    WriteFile(work / "readme.txt", "Notes\n");
+    WriteFile(work / "data" / "address.dat", "1");
+    WriteFile(work / "data" / "memo.dat", "2");
+    WriteFile(work / "apps" / "clock.app", "3");
+    const std::string data = (work / "data").string() + "/*.dat";
+    const std::string apps = (work / "apps").string() + "/*.app";
     std::string names[2];
     for (int i = 0; i < 2; ++i)
         names[i] = std::filesystem::path(Matches(data)[i]).filename().string();

@@ -8,12 +8,9 @@
 #include <cstdlib>
 
 void InstallRunInProcess::SetUp() {
-    std::filesystem::create_directories(root / "JaneS");
-    std::filesystem::create_directories(root / "JohnS");
-    WriteFile(root / "users", "1\tJaneS\tJane\n2\tJohnS\tJohn Smith\n");
     ::setenv("HOTSYNC_ROOT", root.c_str(), 1);
     m_previousDir = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    std::filesystem::current_path(work);
     auto backend = std::make_unique<CScriptedBackend>();
     ui = backend.get();
     AfxSetBackend(std::move(backend));

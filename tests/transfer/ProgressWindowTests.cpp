@@ -20,19 +20,10 @@ std::string File(const std::string& path) {
     return "1003 text: " + path;
 }
 
-class ProgressWindow : public InstallRunInProcess {
-protected:
-    // Files of the given names in a folder of their own; the pattern matching them all.
-    std::string Files(const std::string& folder, const std::vector<std::string>& names,
-                      const std::string& extension) {
-        for (const std::string& name : names)
-            WriteFile(dir.path() / folder / (name + extension), name);
-        return (dir.path() / folder).string() + "/*" + extension;
-    }
-};
+class ProgressWindow : public InstallRunInProcess {};
 
 TEST_F(ProgressWindow, DataOnly) {
-    const std::string pattern = Files("data", {"a", "b"}, ".dat");
+    const std::string pattern = Files("data", {"a.dat", "b.dat"}, ".dat");
     const auto paths = Matches(pattern);
     EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-progress"}), 2);
     EXPECT_EQ(ProgressWrites(), (Writes{kBranding, Range(2), "1002 text: To " + Destination(),
@@ -40,7 +31,7 @@ TEST_F(ProgressWindow, DataOnly) {
 }
 
 TEST_F(ProgressWindow, ApplicationsOnlyForAUserWithBlanks) {
-    const std::string pattern = Files("apps", {"tool"}, ".app");
+    const std::string pattern = Files("apps", {"tool.app"}, ".app");
     EXPECT_EQ(Run({"-username", "John Smith", "-applicationpath", pattern, "-progress"}), 1);
     EXPECT_EQ(ProgressWrites(),
               (Writes{kBranding, Range(1), "1002 text: Installing user John Smith applications",
@@ -48,8 +39,8 @@ TEST_F(ProgressWindow, ApplicationsOnlyForAUserWithBlanks) {
 }
 
 TEST_F(ProgressWindow, DataThenApplicationsThenRestart) {
-    const std::string data = Files("data", {"a"}, ".dat");
-    const std::string apps = Files("apps", {"x", "y"}, ".app");
+    const std::string data = Files("data", {"a.dat"}, ".dat");
+    const std::string apps = Files("apps", {"x.app", "y.app"}, ".app");
     const auto appPaths = Matches(apps);
     EXPECT_EQ(Run({"-username", "Jane", "-datapath", data, "-applicationpath", apps, "-progress",
                    "-restarthotsync"}),
@@ -63,7 +54,7 @@ TEST_F(ProgressWindow, DataThenApplicationsThenRestart) {
 }
 
 TEST_F(ProgressWindow, NoMatchSetsTheFullRangeAndNoPosition) {
-    const std::string pattern = (dir.path() / "none" / "*.dat").string();
+    const std::string pattern = (work / "none" / "*.dat").string();
     EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-progress", "-restarthotsync"}), 0);
     EXPECT_EQ(ProgressWrites(), (Writes{kBranding, "1001 PBM_SETRANGE 0..65535 w0",
                                         "1002 text: To " + Destination()}));
@@ -80,7 +71,7 @@ TEST_F(ProgressWindow, NoMatchSetsTheFullRangeAndNoPosition) {
 }
 
 TEST_F(ProgressWindow, AFailedFileDoesNotAdvanceTheBar) {
-    const std::string pattern = Files("data", {"a", "b", "c"}, ".dat");
+    const std::string pattern = Files("data", {"a.dat", "b.dat", "c.dat"}, ".dat");
     const auto paths = Matches(pattern);
     // A folder where the second file should go makes its copy fail.
     const std::string second = std::filesystem::path(paths[1]).filename().string();
@@ -96,10 +87,10 @@ TEST_F(ProgressWindow, AFailedFileDoesNotAdvanceTheBar) {
 // 0..4463. The positions are sent as they are, and the count and the log are untouched.
 TEST_F(ProgressWindow, SeventyThousandFilesWrapTheRangeAndNothingElse) {
     constexpr int kFiles = 70000;
-    std::filesystem::create_directories(dir.path() / "many");
+    std::filesystem::create_directories(work / "many");
     for (int i = 0; i < kFiles; ++i)
-        std::ofstream(dir.path() / "many" / ("f" + std::to_string(i) + ".dat")) << i;
-    const std::string pattern = (dir.path() / "many").string() + "/*.dat";
+        std::ofstream(work / "many" / ("f" + std::to_string(i) + ".dat")) << i;
+    const std::string pattern = (work / "many").string() + "/*.dat";
     const auto paths = Matches(pattern);
     ASSERT_EQ(paths.size(), static_cast<std::size_t>(kFiles));
     EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-progress"}), 254);
@@ -124,14 +115,14 @@ TEST_F(ProgressWindow, SeventyThousandFilesWrapTheRangeAndNothingElse) {
 }
 
 TEST_F(ProgressWindow, WithoutTheOptionNoWindowIsEverShown) {
-    const std::string pattern = Files("data", {"a"}, ".dat");
+    const std::string pattern = Files("data", {"a.dat"}, ".dat");
     EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-restarthotsync"}), 1);
     EXPECT_TRUE(ui->events.empty());
 }
 
 TEST_F(ProgressWindow, ComesAfterThePickerAndGoesBeforeTheNotes) {
-    WriteFile(dir.path() / "notes.txt", "Done.\n");
-    const std::string pattern = Files("data", {"a"}, ".dat");
+    WriteFile(work / "notes.txt", "Done.\n");
+    const std::string pattern = Files("data", {"a.dat"}, ".dat");
     ui->Queue([](CScriptedDialog& d) { d.DoubleClickRow(IDC_USERLIST, 0); });
     ui->Queue([](CScriptedDialog& d) { d.Click(IDOK); });
     EXPECT_EQ(Run({"-datapath", pattern, "-progress", "-readmepath", "notes.txt"}), 1);

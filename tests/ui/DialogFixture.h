@@ -1,9 +1,8 @@
-// Dialogs shown in-process through the scripted backend, with a stand-in store of users
-// in a fresh folder.
+// Dialogs shown in-process through the scripted backend, with a stand-in store of users.
 #pragma once
 
 #include "platform/scripted/ScriptedBackend.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/InstallRun.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +10,10 @@
 #include <string>
 #include <vector>
 
-class DialogFixture : public ::testing::Test {
+class DialogFixture : public InstallRun {
 protected:
     void SetUp() override {
-        ::setenv("HOTSYNC_ROOT", dir.path().c_str(), 1);
+        ::setenv("HOTSYNC_ROOT", root.c_str(), 1);
         auto backend = std::make_unique<CScriptedBackend>();
         ui = backend.get();
         AfxSetBackend(std::move(backend));
@@ -30,9 +29,8 @@ protected:
             lines += std::to_string(id) + "\tdir" + std::to_string(id) + "\t" + name + "\n";
             ++id;
         }
-        WriteFile(dir.path() / "users", lines);
+        Users(lines);
     }
 
-    TempDir dir;
     CScriptedBackend* ui = nullptr;
 };

@@ -6,14 +6,36 @@ namespace {
 
 class NotesDlg : public DialogFixture {
 protected:
-    // Shows the file in the given mode; the script sees the dialog while it is up.
-    int Show(const std::string& path, bool agreement, CScriptedBackend::Script script = {}) {
-        if (script)
-            ui->Queue(std::move(script));
+    // What the dialog showed while it was up, and how it ended.
+    struct Seen {
+        bool bShown = false; // the dialog came up at all
+        std::string caption;
+        std::vector<int> buttons; // which of I Agree, Quit and Finish were visible
+        std::string text;
+        int result = 0;
+    };
+
+    // Shows the file in the given mode and answers it with act once it is up; without act
+    // any dialog that comes up is cancelled. A dialog that never comes up leaves its script
+    // queued for the next one, so each case stops the test when it was not shown.
+    Seen Show(const std::string& path, bool agreement, void (*act)(CScriptedDialog&) = nullptr) {
+        Seen seen;
+        if (act != nullptr)
+            ui->Queue([&seen, act](CScriptedDialog& d) {
+                seen.bShown = true;
+                seen.caption = d.Caption();
+                for (const int nID : {IDC_AGREE, IDC_QUIT, IDOK}) {
+                    if (d.IsVisible(nID))
+                        seen.buttons.push_back(nID);
+                }
+                seen.text = d.Text(IDC_NOTESTEXT);
+                act(d);
+            });
         CNotesDlg dlg(nullptr);
         dlg.m_strFilePath = path.c_str();
         dlg.m_bAgreement = agreement ? TRUE : FALSE;
-        return dlg.DoModal();
+        seen.result = dlg.DoModal();
+        return seen;
     }
 
     std::string File(const std::string& bytes) {
@@ -22,25 +44,32 @@ protected:
     }
 };
 
-TEST_F(NotesDlg, AgreementShowsItsButtonsAndCaption) {
-    Show(File("Terms\n"), true, [](CScriptedDialog& d) {
-        EXPECT_EQ(d.Caption(), "Terms of Agreement");
-        EXPECT_TRUE(d.IsVisible(IDC_AGREE));
-        EXPECT_TRUE(d.IsVisible(IDC_QUIT));
-        EXPECT_FALSE(d.IsVisible(IDOK));
-        EXPECT_EQ(d.Text(IDC_NOTESTEXT), "Terms\r\n");
-        d.Click(IDC_AGREE);
-    });
+void Finish(CScriptedDialog& d) {
+    d.Click(IDOK);
 }
 
-TEST_F(NotesDlg, NotesKeepTheTemplateCaptionAndFinish) {
-    Show(File("Notes\n"), false, [](CScriptedDialog& d) {
-        EXPECT_EQ(d.Caption(), "Installation Notes");
-        EXPECT_FALSE(d.IsVisible(IDC_AGREE));
-        EXPECT_FALSE(d.IsVisible(IDC_QUIT));
-        EXPECT_TRUE(d.IsVisible(IDOK));
-        d.Click(IDOK);
-    });
+TEST_F(NotesDlg, EachKindShowsItsCaptionButtonsAndText) {
+    struct Case {
+        bool agreement;
+        std::string caption;
+        std::vector<int> buttons;
+        void (*act)(CScriptedDialog&);
+    };
+    const Case cases[] = {
+        {true,
+         "Terms of Agreement",
+         {IDC_AGREE, IDC_QUIT},
+         [](CScriptedDialog& d) { d.Click(IDC_AGREE); }},
+        {false, "Installation Notes", {IDOK}, Finish},
+    };
+    for (const Case& c : cases) {
+        const Seen seen = Show(File("Terms\n"), c.agreement, c.act);
+        ASSERT_TRUE(seen.bShown) << c.caption;
+        EXPECT_EQ(seen.caption, c.caption);
+        EXPECT_EQ(seen.buttons, c.buttons) << c.caption;
+        EXPECT_EQ(seen.text, "Terms\r\n") << c.caption;
+        EXPECT_EQ(seen.result, IDOK) << c.caption;
+    }
 }
 
 TEST_F(NotesDlg, EachWayOutGivesItsResult) {
@@ -54,16 +83,18 @@ TEST_F(NotesDlg, EachWayOutGivesItsResult) {
         {"I Agree", true, [](CScriptedDialog& d) { d.Click(IDC_AGREE); }, IDOK},
         {"Quit", true, [](CScriptedDialog& d) { d.Click(IDC_QUIT); }, IDCANCEL},
         {"Escape on the agreement", true, [](CScriptedDialog& d) { d.Escape(); }, IDCANCEL},
-        {"hidden Finish cannot be clicked", true, [](CScriptedDialog& d) { d.Click(IDOK); },
-         IDCANCEL},
-        {"Finish", false, [](CScriptedDialog& d) { d.Click(IDOK); }, IDOK},
+        {"hidden Finish cannot be clicked", true, Finish, IDCANCEL},
+        {"Finish", false, Finish, IDOK},
         {"Enter on the notes", false, [](CScriptedDialog& d) { d.Enter(); }, IDOK},
         {"Escape on the notes", false, [](CScriptedDialog& d) { d.Escape(); }, IDCANCEL},
         {"hidden I Agree cannot be clicked", false, [](CScriptedDialog& d) { d.Click(IDC_AGREE); },
          IDCANCEL},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Show(File("text\n"), c.agreement, c.act), c.want) << c.what;
+    for (const Case& c : cases) {
+        const Seen seen = Show(File("text\n"), c.agreement, c.act);
+        ASSERT_TRUE(seen.bShown) << c.what;
+        EXPECT_EQ(seen.result, c.want) << c.what;
+    }
 }
 
 TEST_F(NotesDlg, FileIsReadInTextMode) {
@@ -85,12 +116,10 @@ TEST_F(NotesDlg, FileIsReadInTextMode) {
          std::string(100000, 'x') + "\r\n"},
     };
     for (const Case& c : cases) {
-        std::string shown;
-        Show(File(c.bytes), false, [&shown](CScriptedDialog& d) {
-            shown = d.Text(IDC_NOTESTEXT);
-            d.Click(IDOK);
-        });
-        EXPECT_EQ(shown, c.shown) << c.what;
+        const Seen seen = Show(File(c.bytes), false, Finish);
+        ASSERT_TRUE(seen.bShown) << c.what;
+        EXPECT_EQ(seen.text, c.shown) << c.what;
+        EXPECT_EQ(seen.result, IDOK) << c.what;
     }
 }
 
@@ -110,7 +139,7 @@ TEST_F(NotesDlg, UnreadableFileWarnsAndCancelsWithoutShowing) {
     };
     for (const Case& c : cases) {
         ui->boxes.clear();
-        EXPECT_EQ(Show(c.path, c.agreement), IDCANCEL) << c.warning;
+        EXPECT_EQ(Show(c.path, c.agreement).result, IDCANCEL) << c.warning;
         ASSERT_EQ(ui->boxes.size(), 1u) << c.warning;
         EXPECT_EQ(ui->boxes[0].text, c.warning);
         EXPECT_EQ(ui->boxes[0].caption, "QELPcopy");

@@ -98,11 +98,11 @@ TEST_F(UserListDlg, DuplicateNamesGiveTwoEqualRows) {
 }
 
 TEST_F(UserListDlg, UsersTheLibraryCannotNameAreLeftOut) {
-    WriteFile(dir.path() / "users", "1\td1\tAnn\nnot a user line\n3\td3\tCid\n");
+    Users("1\td1\tAnn\nnot a user line\n3\td3\tCid\n");
     const Outcome o = Show([](CScriptedDialog& d) { d.Click(IDOK); });
     EXPECT_EQ(o.rows, (Rows{"Ann", "Cid"}));
     // Index 1 was asked for and refused; its name was never asked for.
-    const std::string calls = ReadFile(dir.path() / "calls");
+    const std::string calls = Calls();
     EXPECT_NE(calls.find("UserData.dll 102 0\t1\n"), std::string::npos) << calls;
     EXPECT_EQ(calls.find("UserData.dll 103 1\t0\t"), std::string::npos) << calls;
 }
@@ -117,7 +117,7 @@ TEST_F(UserListDlg, CountsThatAreNoPositive16BitNumberGiveAnEmptyList) {
                           {"UserData.dll 101 98304"}}; // 0x18000: low 16 bits 0x8000
     WriteUsers({"Ann"});
     for (const Case& c : cases) {
-        WriteFile(dir.path() / "faults", std::string(c.fault) + "\n");
+        Faults(std::string(c.fault) + "\n");
         const Outcome o = Show([](CScriptedDialog& d) { d.Click(IDOK); });
         EXPECT_TRUE(o.rows.empty()) << c.fault;
         EXPECT_EQ(o.result, IDOK) << c.fault;
@@ -128,11 +128,11 @@ TEST_F(UserListDlg, CountsThatAreNoPositive16BitNumberGiveAnEmptyList) {
 TEST_F(UserListDlg, AsksTheLibraryInIndexOrder) {
     WriteUsers({"zoe", "Adam"});
     Show([](CScriptedDialog& d) { d.Click(IDCANCEL); });
-    EXPECT_EQ(ReadFile(dir.path() / "calls"), "UserData.dll 101 2\n"
-                                              "UserData.dll 102 1\t0\n"
-                                              "UserData.dll 103 1\t1\t50\n"
-                                              "UserData.dll 102 1\t1\n"
-                                              "UserData.dll 103 1\t2\t50\n");
+    EXPECT_EQ(Calls(), "UserData.dll 101 2\n"
+                       "UserData.dll 102 1\t0\n"
+                       "UserData.dll 103 1\t1\t50\n"
+                       "UserData.dll 102 1\t1\n"
+                       "UserData.dll 103 1\t2\t50\n");
 }
 
 } // namespace

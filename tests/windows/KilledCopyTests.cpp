@@ -1,7 +1,7 @@
 // The program killed half-way through copying a large file over an older one on Windows:
 // the target is the old file or the new one, whole; the copy under way is only ever a
 // hidden file of the program's own, and the next run removes it and leaves just the target.
-#include "tests/e2e/InstallRunFixture.h"
+#include "tests/support/InstallRun.h"
 #include "tests/support/PatternFile.h"
 
 #include <windows.h>
@@ -74,7 +74,7 @@ TEST_F(KilledCopy, LeavesTheOldOrTheNewFileWholeAndTheNextRunTidiesUp) {
 // Attributes and the last-write time go with the copy, as the system's own copy keeps them.
 TEST_F(KilledCopy, TheCopyKeepsAttributesAndLastWriteTime) {
     const std::string pattern = Files("data", {"ro.dat"});
-    const std::string source = (dir.path() / "data" / "ro.dat").string();
+    const std::string source = (work / "data" / "ro.dat").string();
     ::SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY);
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 1) << r.err;

@@ -2,7 +2,7 @@
 // the window manager's close box; what they show is read back from the real controls.
 #include "tests/wine/WineRunFixture.h"
 
-#include "tests/fltk/Screenshots.h"
+#include "tests/wine/Screenshots.h"
 
 #include <chrono>
 #include <thread>

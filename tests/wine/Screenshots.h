@@ -1,5 +1,5 @@
 // Pictures of every window the run shows, for the documentation, taken the same way for
-// every windowed backend: Run is the fixture that starts the program on its display.
+// a windowed backend: Run is the fixture that starts the program on its display.
 #pragma once
 
 #include "tests/fltk/WindowedRunFixture.h"
