@@ -10,8 +10,23 @@
 
 namespace {
 
-// About 60 repaints a second: enough to follow a run file by file, cheap for 10,000.
-constexpr ULONGLONG kRepaintIntervalMs = 16;
+// At most about 60 repaints a second, and fewer where a repaint is dear (under Wine one
+// costs milliseconds): the next waits at least this many times as long as the last took,
+// so that painting takes at most about a fiftieth of the run.
+constexpr LONGLONG kRepaintIntervalUs = 16667;
+constexpr LONGLONG kRepaintCostFactor = 50;
+
+// Microseconds on the performance counter.
+LONGLONG NowUs() {
+    LARGE_INTEGER count{};
+    LARGE_INTEGER frequency{};
+    ::QueryPerformanceCounter(&count);
+    ::QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart > 0
+               ? count.QuadPart / frequency.QuadPart * 1000000 +
+                     count.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart
+               : 0;
+}
 
 // Posted to a modal dialog as it starts: it arrives once the dialog is shown and focused.
 constexpr UINT kShownMessage = WM_APP + 1;
@@ -364,13 +379,14 @@ void CWin32Backend::SyncControl(AfxWindow* hCtl) {
 }
 
 void CWin32Backend::RepaintThrottled(bool bNow) {
-    if (!bNow && ::GetTickCount64() - m_nLastRepaint < kRepaintIntervalMs)
+    if (!bNow && NowUs() < m_nNextRepaintUs)
         return;
     Repaint();
 }
 
 // The waiting writes reach the real controls, then every window paints what changed.
 void CWin32Backend::Repaint() {
+    const LONGLONG nStart = NowUs();
     for (AfxWindow* hCtl : m_pending)
         SyncControl(hCtl);
     m_pending.clear();
@@ -379,7 +395,8 @@ void CWin32Backend::Repaint() {
             ::RedrawWindow(view->hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
     PumpMessages();
-    m_nLastRepaint = ::GetTickCount64();
+    const LONGLONG nEnd = NowUs();
+    m_nNextRepaintUs = nEnd + std::max(kRepaintIntervalUs, (nEnd - nStart) * kRepaintCostFactor);
 }
 
 std::string CWin32Backend::DescribeShown() const {

@@ -45,7 +45,7 @@ private:
     std::map<AfxWindow*, std::unique_ptr<View>> m_views;
     std::vector<AfxWindow*> m_pending; // controls of modeless dialogs whose state waits to be shown
     AfxWindow* m_hLastText = nullptr;  // the control whose text was set last
-    ULONGLONG m_nLastRepaint = 0;      // GetTickCount64 of the last repaint
+    LONGLONG m_nNextRepaintUs = 0;     // when a throttled repaint may come, on NowUs's clock
     bool m_bFromScreen = false;        // the model is being told what the person did
     std::string m_strDumpPath;
 };
