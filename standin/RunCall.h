@@ -17,14 +17,15 @@ struct Operation {
     const char* pszFilePath = nullptr;
 };
 
-// Loads the store, lets a fault answer in place of the work, adds the call to the calls log
-// and answers. The program calls in through a C interface, so no exception may leave: any
-// that comes up answers kAnswerInternalError.
+// Loads the store, waits while a test holds the call, lets a fault answer in place of the work,
+// adds the call to the calls log and answers. The program calls in through a C interface, so no
+// exception may leave: any that comes up answers kAnswerInternalError.
 template <typename Work>
 int RunCall(const Operation& operation, std::initializer_list<Argument> arguments,
             Work work) noexcept {
     try {
         const Store store = Store::Load();
+        store.WaitWhileHeld(operation.library, operation.ordinal);
         const std::optional<int> fault =
             store.FaultAnswer(operation.library, operation.ordinal, operation.pszFilePath);
         const int answer = fault ? *fault : work(store);

@@ -5,6 +5,12 @@
 #include "standin/BaseName.h"
 #include "standin/FileCache.h"
 #include "standin/FindRoot.h"
+#include "standin/ReadFileText.h"
+#include "standin/SplitLines.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace standin {
 
@@ -72,6 +78,24 @@ int Store::FindUserByName(std::string_view name, const User*& user) const {
 
 std::filesystem::path Store::InstallFolder(const User& user) const {
     return std::filesystem::path(m_root) / user.directory / "Install";
+}
+
+// Read afresh at every look, so that removing the file or the line lets the call go on.
+void Store::WaitWhileHeld(std::string_view library, int ordinal) const {
+    if (!m_bRootExists)
+        return;
+    const std::string held = std::string(library) + ' ' + std::to_string(ordinal);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::optional<std::string> text =
+            ReadFileText(std::filesystem::path(m_root) / "hold");
+        if (!text)
+            return;
+        const std::vector<std::string_view> lines = SplitLines(*text);
+        if (std::find(lines.begin(), lines.end(), held) == lines.end())
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 std::optional<int> Store::FaultAnswer(std::string_view library, int ordinal,

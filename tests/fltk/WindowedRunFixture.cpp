@@ -63,6 +63,12 @@ void WindowedRun::TearDown() {
 void WindowedRun::Start(std::vector<std::string> args,
                         std::map<std::string, std::string> environment) {
     std::filesystem::remove(dump);
+    ProgramRun run = Launch(std::move(args), std::move(environment));
+    m_run = std::async(std::launch::async, [run] { return RunProgram(run); });
+}
+
+ProgramRun WindowedRun::Launch(std::vector<std::string> args,
+                               std::map<std::string, std::string> environment) const {
     ProgramRun run = Program(std::move(args));
     run.args.insert(run.args.begin(), {"-k", "5", "60", run.program});
     run.program = "/usr/bin/timeout";
@@ -72,7 +78,7 @@ void WindowedRun::Start(std::vector<std::string> args,
                         "suppressions=" QELP_TOOLKIT_SUPPRESSIONS ":print_suppressions=0");
     for (auto& [name, value] : environment)
         run.environment[name] = std::move(value);
-    m_run = std::async(std::launch::async, [run] { return RunProgram(run); });
+    return run;
 }
 
 ProgramResult WindowedRun::Finish() {

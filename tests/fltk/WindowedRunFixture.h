@@ -25,6 +25,9 @@ protected:
 
     // Starts the program on the display with a fresh dump; the run is bounded by a timeout.
     void Start(std::vector<std::string> args, std::map<std::string, std::string> environment = {});
+    // How the program is run for Start: the POSIX program with the toolkit's dump.
+    virtual ProgramRun Launch(std::vector<std::string> args,
+                              std::map<std::string, std::string> environment) const;
     // Waits (bounded) for the started program to exit; exit status -1 when it did not.
     ProgramResult Finish();
 
@@ -48,6 +51,7 @@ protected:
     ProgramResult Xdo(std::vector<std::string> args);
 
     static std::string DisplayName() { return s_display->Name(); }
+    static bool HasDisplay() { return s_display != nullptr; }
 
     std::filesystem::path dump = dir.path() / "dump";
 

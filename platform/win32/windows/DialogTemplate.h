@@ -1,0 +1,12 @@
+// A dialog of the window model as the operating system's extended in-memory dialog
+// template, ready for DialogBoxIndirectParamA or CreateDialogIndirectParamA.
+#pragma once
+
+#include "platform/WindowBackend.h"
+
+#include <vector>
+
+// The template of the dialog and its controls as the model holds them now (texts,
+// visibility, styles), its texts converted from the ANSI code page. The buffer is
+// DWORD-aligned, as the operating system requires.
+std::vector<DWORD> AfxBuildDialogTemplate(const AfxWindow& dialog);

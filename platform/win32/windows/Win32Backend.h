@@ -1,0 +1,51 @@
+// The windowed backend on Windows: every dialog of the model as a real dialog of the
+// operating system built from its template, with the real controls; message boxes are the
+// operating system's own.
+#pragma once
+
+#include "platform/WindowBackend.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWin32Backend final : public CWindowBackend {
+public:
+    CWin32Backend();
+
+    void WindowCreated(AfxWindow* hDlg) override;
+    void WindowChanged(AfxWindow* hWnd, const AfxChange& change) override;
+    void WindowDestroyed(AfxWindow* hDlg) override;
+    void RunModalLoop(AfxWindow* hDlg) override;
+    int MessageBox(const char* text, const char* caption, UINT type) override;
+
+    // The real dialog of a model dialog while it is on the screen; its creation parameter.
+    struct View {
+        CWin32Backend* pBackend = nullptr;
+        AfxWindow* hDlg = nullptr;
+        HWND hWnd = nullptr;
+    };
+
+    // A message of the real dialog, answered for the model (the dialog procedure's body).
+    INT_PTR OnDialogMessage(View& view, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    View* ViewOf(AfxWindow* hWnd) const;
+    void ShowModeless(View& view);
+    void OnCommand(View& view, int nID, UINT nCode);
+    void ReadSelections(const View& view);
+    void Apply(AfxWindow* hWnd, const AfxChange& change);
+    void SyncControl(AfxWindow* hCtl);
+    void RepaintThrottled(bool bNow);
+    void Repaint();
+    std::string DescribeShown() const;
+    void Dump(const char* pszEvent, const std::string& windows) const;
+
+    std::map<AfxWindow*, std::unique_ptr<View>> m_views;
+    std::vector<AfxWindow*> m_pending; // controls of modeless dialogs whose state waits to be shown
+    AfxWindow* m_hLastText = nullptr;  // the control whose text was set last
+    LONGLONG m_nNextRepaintUs = 0;     // when a throttled repaint may come, on NowUs's clock
+    bool m_bFromScreen = false;        // the model is being told what the person did
+    std::string m_strDumpPath;
+};

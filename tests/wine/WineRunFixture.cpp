@@ -1,0 +1,103 @@
+#include "tests/wine/WineRunFixture.h"
+
+#include <filesystem>
+
+std::string WineRun::s_why;
+bool WineRun::s_bServed = false;
+
+namespace {
+
+constexpr const char kProgram[] = QELP_WINDOWS_BIN "/QELPcopy.exe";
+
+std::map<std::string, std::string> WineEnvironment(const std::string& display) {
+    return {{"WINEPREFIX", QELP_WINE_PREFIX},
+            {"WINEDEBUG", "-all"},
+            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+            {"DISPLAY", display}};
+}
+
+// A Wine command with nothing of the test's open: the server and the services it starts
+// outlive the command, and would hold a pipe of the test's open for as long.
+ProgramResult Wine(const std::string& command, const std::string& display, int nSeconds) {
+    return RunProgram(
+        {"/usr/bin/timeout",
+         {std::to_string(nSeconds), "sh", "-c", "(" + command + ") </dev/null >/dev/null 2>&1"},
+         {},
+         WineEnvironment(display),
+         {},
+         {},
+         std::chrono::seconds(nSeconds + 10)});
+}
+
+} // namespace
+
+// A server left by an earlier run may serve another display: it is ended first.
+void WineRun::SetUpTestSuite() {
+    WindowedRun::SetUpTestSuite();
+    if (!HasDisplay() || s_bServed || !s_why.empty())
+        return;
+    if (!std::filesystem::exists(kProgram)) {
+        s_why = std::string(kProgram) +
+                " is not built (cmake --preset windows-x86 && cmake --build --preset windows-x86)";
+        return;
+    }
+    for (const char* program : {"wine", "wineserver", "wineboot"}) {
+        if (!IsInstalled(program)) {
+            s_why = std::string(program) + " is not installed (scripts/install-deps installs it)";
+            return;
+        }
+    }
+    Wine("wineserver -k", DisplayName(), 30);
+    if (!std::filesystem::exists(std::filesystem::path(QELP_WINE_PREFIX) / "system.reg") &&
+        Wine("wineboot -i && wineserver -w", DisplayName(), 240).exitStatus != 0) {
+        s_why = "the Wine prefix " QELP_WINE_PREFIX " could not be made";
+        return;
+    }
+    if (Wine("wineserver -p && wine cmd.exe /c exit", DisplayName(), 60).exitStatus != 0) {
+        s_why = "Wine did not start in " QELP_WINE_PREFIX;
+        return;
+    }
+    s_bServed = true;
+}
+
+void WineRun::TearDownTestSuite() {
+    if (s_bServed)
+        Wine("wineserver -k", DisplayName(), 30);
+    s_bServed = false;
+    WindowedRun::TearDownTestSuite();
+}
+
+void WineRun::SetUp() {
+    if (HasDisplay() && !s_bServed)
+        GTEST_SKIP() << "no Wine for windowed runs: " << s_why;
+    WindowedRun::SetUp();
+}
+
+ProgramRun WineRun::Launch(std::vector<std::string> args,
+                           std::map<std::string, std::string> environment) const {
+    std::vector<std::string> bounded = {"-k", "5", "60", "wine", kProgram};
+    bounded.insert(bounded.end(), args.begin(), args.end());
+    environment.merge(WineEnvironment(DisplayName()));
+    environment.emplace("HOTSYNC_ROOT", WinPath(root));
+    environment.emplace("QELP_WIN32_DUMP", WinPath(dump));
+    return {"/usr/bin/timeout", bounded, work.string(), environment};
+}
+
+std::string WineRun::WinPath(const std::filesystem::path& path) {
+    std::string text = "Z:" + std::filesystem::absolute(path).string();
+    for (char& c : text) {
+        if (c == '/')
+            c = '\\';
+    }
+    return text;
+}
+
+std::string DumpText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}

@@ -1,0 +1,30 @@
+// The Windows program (the 32-bit QELPcopy.exe of the Windows build, with its stand-in
+// libraries) under Wine on a display of the test's own, answered as a person would answer
+// it; what its real windows show is read back from the Windows backend's test dump
+// (QELP_WIN32_DUMP). The runs share one Wine prefix of their own, made and served with the
+// display, since a prefix whose server started without one never shows a window.
+#pragma once
+
+#include "tests/fltk/WindowedRunFixture.h"
+
+class WineRun : public WindowedRun {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    ProgramRun Launch(std::vector<std::string> args,
+                      std::map<std::string, std::string> environment) const override;
+
+    // The path as the Windows program sees it, on the drive Wine maps to "/".
+    static std::string WinPath(const std::filesystem::path& path);
+    // Jane's destination folder as the Windows program logs it.
+    std::string JaneWinDestination() const { return WinPath(root / "JaneS" / "QELP") + "\\"; }
+
+private:
+    static std::string s_why;
+    static bool s_bServed;
+};
+
+// The text as the dump quotes it, without the quotes: backslashes doubled.
+std::string DumpText(const std::string& text);
