@@ -1,6 +1,6 @@
+#include "platform/DumpText.h"
 #include "platform/fltk/DialogButton.h"
 #include "platform/fltk/ListBox.h"
-#include "platform/fltk/Quoted.h"
 #include "platform/fltk/WindowReport.h"
 
 #include <FL/Fl.H>
@@ -28,26 +28,6 @@ std::string Place(int x, int y, int w, int h) {
 
 std::string Place(const Fl_Widget& widget) {
     return Place(widget.x(), widget.y(), widget.w(), widget.h());
-}
-
-const char* KindName(AfxWindowKind kind) {
-    switch (kind) {
-    case AfxWindowKind::Dialog:
-        return "Dialog";
-    case AfxWindowKind::Button:
-        return "Button";
-    case AfxWindowKind::Edit:
-        return "Edit";
-    case AfxWindowKind::Static:
-        return "Static";
-    case AfxWindowKind::ListBox:
-        return "ListBox";
-    case AfxWindowKind::Progress:
-        return "Progress";
-    case AfxWindowKind::Other:
-        break;
-    }
-    return "Other";
 }
 
 std::string ShownText(AfxWindow* hCtl, Fl_Widget& widget) {

@@ -37,8 +37,7 @@ TEST_F(HostileName, LinkAtTheLogsNameIsReplacedNeverFollowed) {
         ProgramResult r = Run({"-username", "Jane"});
         EXPECT_EQ(r.exitStatus, 0) << c.what << ": " << r.err;
         EXPECT_FALSE(fs::is_symlink(work / "QELPcopy.log")) << c.what;
-        EXPECT_EQ(Log(),
-                  LogOf({"UserName: Jane", "UserPath: " + Destination(), "QELPcopy: Done"}))
+        EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(), "QELPcopy: Done"}))
             << c.what;
         EXPECT_EQ(ReadFile(victim), "the victim's own bytes\n") << c.what;
         EXPECT_FALSE(fs::exists(unmade)) << c.what;

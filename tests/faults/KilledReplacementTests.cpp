@@ -2,8 +2,8 @@
 // preloaded shim: while a copy has a hidden name of its own, just before that name is renamed
 // over the old file. The next run replaces every file and leaves no hidden copy behind,
 // while files of other names, a user's among them, stay.
-#include "tests/support/InstallRun.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/InstallRun.h"
 
 #include <fcntl.h>
 #include <sys/syscall.h>

@@ -88,8 +88,8 @@ TEST_F(NotesFile, TextPastTheLimitIsAFileThatCannotBeRead) {
     EXPECT_EQ(r.err, "QELPcopy: warning: Could not open the installation instructions file "
                      "notes.txt\n");
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(),
-                            "ReadmeFile: notes.txt", "QELPcopy: Done"}));
+    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(), "ReadmeFile: notes.txt",
+                            "QELPcopy: Done"}));
 
     r = Run({"-licensepath", "notes.txt", "-username", "Jane"});
     EXPECT_EQ(r.exitStatus, 0);

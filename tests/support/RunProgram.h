@@ -37,7 +37,7 @@ struct StartedProgram {
     std::chrono::steady_clock::time_point deadline;
     int outFd = -1;
     int errFd = -1;
-    std::string valgrindLog; // where valgrind reports; empty when it is not used
+    std::string valgrindLog;  // where valgrind reports; empty when it is not used
     void* hProcess = nullptr; // Windows: the process and its output pipes
     void* hOut = nullptr;
     void* hErr = nullptr;

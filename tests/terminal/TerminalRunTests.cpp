@@ -46,12 +46,12 @@ TEST_F(TerminalRun, AcceptedAgreementCompletesTheRunAndItsLog) {
     run->Type(kEnter);
     EXPECT_EQ(run->Finish(), 3) << run->Screen();
 
-    EXPECT_EQ(Log(), LogOf({"LicenseFile: L", "License: Accepted", "UserName: Jane",
-                            "UserPath: " + Destination(), "DataSource: " + data,
-                            "DataDestination: " + Destination(), "DataFile: one.dat",
-                            "DataFile: two.dat", "ApplicationSource: " + apps,
-                            "ApplicationFile: clock.app", "HotSyncManager: Restarted",
-                            "ReadmeFile: R", "QELPcopy: Done"}));
+    EXPECT_EQ(Log(),
+              LogOf({"LicenseFile: L", "License: Accepted", "UserName: Jane",
+                     "UserPath: " + Destination(), "DataSource: " + data,
+                     "DataDestination: " + Destination(), "DataFile: one.dat", "DataFile: two.dat",
+                     "ApplicationSource: " + apps, "ApplicationFile: clock.app",
+                     "HotSyncManager: Restarted", "ReadmeFile: R", "QELPcopy: Done"}));
     EXPECT_EQ(run->Out(), "") << "standard output stays the program's";
     ExpectTerminalAsFound(*run);
 }
