@@ -43,9 +43,9 @@ std::optional<int> RestartInChild() {
     return answer;
 }
 
-class SpecialFileTest : public StandinTest {};
+class NonRegularStoreFile : public StandinTest {};
 
-TEST_F(SpecialFileTest, AJournalThatIsNoRegularFileIsLeftAloneAndNoCallWaits) {
+TEST_F(NonRegularStoreFile, AJournalThatIsNoRegularFileIsLeftAloneAndNoCallWaits) {
     enum class Kind { kFifo, kFifoWithReader, kDevice };
     struct Case {
         const char* journal;
@@ -92,7 +92,7 @@ TEST_F(SpecialFileTest, AJournalThatIsNoRegularFileIsLeftAloneAndNoCallWaits) {
     }
 }
 
-TEST_F(SpecialFileTest, TheCommandRefusesAUsersFileThatIsNoRegularFile) {
+TEST_F(NonRegularStoreFile, TheCommandRefusesAUsersFileThatIsNoRegularFile) {
     ASSERT_EQ(::mkfifo((Root() / "users").c_str(), 0666), 0);
     struct Case {
         std::vector<std::string> args;
