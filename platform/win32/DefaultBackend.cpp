@@ -1,6 +1,6 @@
 #include "platform/WindowBackend.h"
 #include "platform/noninteractive/NonInteractiveBackend.h"
-#include "platform/win32/windows/Win32Backend.h"
+#include "platform/win32/dialogs/Win32Backend.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The extended dialog template: a header, then one item per control, each item starting on a
 // DWORD boundary; strings are NUL-terminated UTF-16, a menu or class of 0 means none.
-#include "platform/win32/windows/DialogTemplate.h"
+#include "platform/win32/dialogs/DialogTemplate.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/win32/windows/TestDump.h"
+#include "platform/win32/dialogs/TestDump.h"
 
 #include <cstdio>
 

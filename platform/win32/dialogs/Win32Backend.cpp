@@ -1,8 +1,8 @@
-#include "platform/win32/windows/Win32Backend.h"
+#include "platform/win32/dialogs/Win32Backend.h"
 
 #include "platform/WindowQueries.h"
-#include "platform/win32/windows/DialogTemplate.h"
-#include "platform/win32/windows/TestDump.h"
+#include "platform/win32/dialogs/DialogTemplate.h"
+#include "platform/win32/dialogs/TestDump.h"
 
 #include <algorithm>
 #include <cstdio>

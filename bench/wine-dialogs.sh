@@ -5,7 +5,7 @@
 # can be made (no display), to tell the window's cost from the run's own for the option
 # (the files are counted first for the bar's range).
 #
-# Usage: bench/wine-windows.sh QELPCOPY_EXE [RUNS]
+# Usage: bench/wine-dialogs.sh QELPCOPY_EXE [RUNS]
 #   QELPCOPY_EXE the 32-bit program (build/windows-x86/bin/QELPcopy.exe) with the stand-in
 #                libraries beside it
 #   RUNS         runs of each case, alternating, at least 5 (default 9)

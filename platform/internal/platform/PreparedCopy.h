@@ -1,0 +1,28 @@
+// One file's copy in two halves: made whole on any thread, then put in place by the thread
+// that shows and logs the files, in their order. CopyFileA is the two halves in a row; the
+// data copy's workers make the first half ahead of the loop.
+#pragma once
+
+#include "platform/String.h"
+
+#include <memory>
+
+// What a made copy holds until it is placed or dropped (a descriptor, a temporary name);
+// defined by each operating system's copy.
+class CPreparedCopy;
+
+// Drops a copy that was never placed: the target is untouched and nothing is left behind.
+struct CPreparedCopyDrop {
+    void operator()(CPreparedCopy* pCopy) const noexcept;
+};
+using PreparedCopyPtr = std::unique_ptr<CPreparedCopy, CPreparedCopyDrop>;
+
+// Any thread: a complete copy of strSource made for strTarget (flushed where the operating
+// system's rules ask for it) without touching strTarget; null when it cannot be made (the
+// source cannot be read, is no regular file, or changed while it was read).
+PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget,
+                            BOOL bFailIfExists);
+
+// The placing thread: puts the copy at its target's name. FALSE when it cannot be put there;
+// an old target then stays as it was and nothing of the copy is left.
+BOOL PlaceCopy(PreparedCopyPtr pCopy);
