@@ -38,7 +38,8 @@ TEST_F(UnpackedPackage, HoldsTheProgramsItsPrivateLibrariesTheManualAndTheCopyri
         const char* runPath; // nullptr: none at all
     };
     const Case cases[] = {
-        {usr / "bin" / "QELPcopy", "$ORIGIN/../"},
+        // Absolute, as Debian names a private folder: no /proc is needed to start.
+        {usr / "bin" / "QELPcopy", "/usr/"},
         {usr / "bin" / "hotsync-standin", nullptr},
         {libdir / "qelpcopy" / "libUserData.so", nullptr},
         {libdir / "qelpcopy" / "libINSTAIDE.so", nullptr},
