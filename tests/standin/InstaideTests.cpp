@@ -21,7 +21,7 @@ protected:
     // A file to install, outside the root.
     std::string Source(const std::string& name, std::string_view text) const {
         const fs::path path = Temp() / "from" / name;
-        Write(path, text);
+        WriteFile(path, text);
         return path.string();
     }
 
@@ -30,7 +30,7 @@ protected:
         Folder contents;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
             contents[entry.path().filename().string()] =
-                entry.is_directory() ? "<dir>" : Read(entry.path());
+                entry.is_directory() ? "<dir>" : ReadFile(entry.path());
         return contents;
     }
 };
@@ -50,7 +50,7 @@ TEST_F(InstaideTest, FirstInstallAsksFor106ThenCopiesAndLaterReplaces) {
     Source("tool.app", "version 2, longer");
     EXPECT_EQ(INSTAIDE_103("Jane", tool.c_str()), 0);
     EXPECT_EQ(Contents(Install()), (Folder{{"tool.app", "version 2, longer"}}));
-    EXPECT_EQ(Read(tool), "version 2, longer") << "the source stays";
+    EXPECT_EQ(ReadFile(tool), "version 2, longer") << "the source stays";
 }
 
 TEST_F(InstaideTest, CopyKeepsTheSourcePermissions) {
@@ -72,8 +72,8 @@ TEST_F(InstaideTest, Ordinal106MakesMissingUserDirectoriesAndMayRepeat) {
 // The Install folder holds an older tool.app and a folder busy.app that no copy can replace; a
 // refused file must leave it as it was, with no temporary copy behind.
 TEST_F(InstaideTest, RefusedFileLeavesTheInstallFolderAsItWas) {
-    Write(Install() / "tool.app", "old");
-    Write(Install() / "busy.app" / "inside", "");
+    WriteFile(Install() / "tool.app", "old");
+    WriteFile(Install() / "busy.app" / "inside", "");
     const Folder before = Contents(Install());
     fs::create_directories(Temp() / "folder" / "tool.app");
     fs::create_directories(Temp() / "fifo");
@@ -108,7 +108,7 @@ TEST_F(InstaideTest, Ordinal106RefusesWhatItCannotMakeInsideTheRoot) {
     WriteUsers("1\tjane\tJane\n"
                "2\t../outside\tEve\n"
                "3\tplain\tFile\n");
-    Write(Root() / "plain", "a file where the user directory should be");
+    WriteFile(Root() / "plain", "a file where the user directory should be");
     const std::string tool = Source("tool.app", "x");
     for (const char* user : {"Bob", "Eve", "File"}) {
         EXPECT_NE(INSTAIDE_106(user, tool.c_str()), 0) << user;
@@ -116,7 +116,7 @@ TEST_F(InstaideTest, Ordinal106RefusesWhatItCannotMakeInsideTheRoot) {
     }
     EXPECT_NE(INSTAIDE_106(nullptr, tool.c_str()), 0);
     EXPECT_FALSE(fs::exists(Temp() / "outside"));
-    EXPECT_EQ(Read(Root() / "plain"), "a file where the user directory should be");
+    EXPECT_EQ(ReadFile(Root() / "plain"), "a file where the user directory should be");
 }
 
 } // namespace
