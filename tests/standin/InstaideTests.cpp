@@ -61,7 +61,7 @@ TEST_F(InstaideTest, AHoldForOneFileLetsTheOthersThrough) {
     INSTAIDE_106("Jane", "/nowhere/first.app");
     const std::string first = Source("first.app", "1");
     const std::string held = Source("held.app", "2");
-    Write(Root() / "hold", "INSTAIDE.dll 103 held.app\n");
+    WriteFile(Root() / "hold", "INSTAIDE.dll 103 held.app\n");
     auto other =
         std::async(std::launch::async, [&first] { return INSTAIDE_103("Jane", first.c_str()); });
     ASSERT_EQ(other.wait_for(std::chrono::seconds(10)), std::future_status::ready);
@@ -73,7 +73,7 @@ TEST_F(InstaideTest, AHoldForOneFileLetsTheOthersThrough) {
     fs::remove(Root() / "hold");
     ASSERT_EQ(holding.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(holding.get(), 0);
-    EXPECT_EQ(Read(Install() / "held.app"), "2");
+    EXPECT_EQ(ReadFile(Install() / "held.app"), "2");
 }
 
 TEST_F(InstaideTest, CopyKeepsTheSourcePermissions) {
