@@ -2,6 +2,8 @@
 
 #include "hotsync/INSTAIDE.h"
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <sys/stat.h>
 
@@ -51,6 +53,27 @@ TEST_F(InstaideTest, FirstInstallAsksFor106ThenCopiesAndLaterReplaces) {
     EXPECT_EQ(INSTAIDE_103("Jane", tool.c_str()), 0);
     EXPECT_EQ(Contents(Install()), (Folder{{"tool.app", "version 2, longer"}}));
     EXPECT_EQ(ReadFile(tool), "version 2, longer") << "the source stays";
+}
+
+// A hold limited to a file holds the calls for that file alone, so that a test can look at
+// the program part-way through a list of files.
+TEST_F(InstaideTest, AHoldForOneFileLetsTheOthersThrough) {
+    INSTAIDE_106("Jane", "/nowhere/first.app");
+    const std::string first = Source("first.app", "1");
+    const std::string held = Source("held.app", "2");
+    WriteFile(Root() / "hold", "INSTAIDE.dll 103 held.app\n");
+    auto other =
+        std::async(std::launch::async, [&first] { return INSTAIDE_103("Jane", first.c_str()); });
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(other.get(), 0);
+    auto holding =
+        std::async(std::launch::async, [&held] { return INSTAIDE_103("Jane", held.c_str()); });
+    EXPECT_EQ(holding.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    EXPECT_FALSE(fs::exists(Install() / "held.app"));
+    fs::remove(Root() / "hold");
+    ASSERT_EQ(holding.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(holding.get(), 0);
+    EXPECT_EQ(ReadFile(Install() / "held.app"), "2");
 }
 
 TEST_F(InstaideTest, CopyKeepsTheSourcePermissions) {
