@@ -2,7 +2,8 @@
 # frames and the focus as on a desktop. Sourced by the scripts that show windows:
 #   virtual_display_start FOLDER  starts both (Xvfb writes its display's number into
 #                                 FOLDER/display), exports DISPLAY, and fails with a message
-#                                 when either is not up within 15 seconds
+#                                 when either is not up within a minute (as long as the
+#                                 windowed tests wait, for a busy machine)
 #   virtual_display_stop          stops both again; for the script's EXIT trap
 virtual_display_server=
 virtual_display_manager=
@@ -11,7 +12,7 @@ virtual_display_start() {
     local folder=$1 i
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
     virtual_display_server=$!
-    for ((i = 0; i < 150; i++)); do
+    for ((i = 0; i < 600; i++)); do
         [ -s "$folder/display" ] && break
         sleep 0.1
     done
@@ -19,7 +20,7 @@ virtual_display_start() {
     export DISPLAY=:$(head -n1 "$folder/display")
     openbox >/dev/null 2>&1 &
     virtual_display_manager=$!
-    for ((i = 0; i < 150; i++)); do
+    for ((i = 0; i < 600; i++)); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.1
     done
