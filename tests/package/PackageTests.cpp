@@ -1,6 +1,7 @@
 // The Debian package unpacked into a scratch folder (dpkg -x, as dpkg would install it)
 // and run from there: what it holds, where, and the packaged programs doing a whole run.
 #include "tests/package/PackagedTree.h"
+#include "tests/support/FileContent.h"
 
 #include <gtest/gtest.h>
 
