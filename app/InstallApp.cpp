@@ -1,6 +1,7 @@
 #include "app/InstallApp.h"
 
 #include "app/InstallCommandLineInfo.h"
+#include "hotsync/BindHotSyncLibraries.h"
 #include "hotsync/HSAPI.h"
 #include "hotsync/UserData.h"
 #include "log/InstallLog.h"
@@ -64,6 +65,12 @@ BOOL CInstallApp::InitInstance() {
 
     CInstallCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
+
+    // Without the manager nothing can be installed: the run ends before the agreement is
+    // shown.
+    CString strBindError;
+    if (!BindHotSyncLibraries(strBindError))
+        return EndRun(strBindError, MB_ICONERROR, -1);
 
     if (!cmdInfo.m_strLicensePath.IsEmpty()) {
         CNotesDlg dlgLicense(nullptr);
