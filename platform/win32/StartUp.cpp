@@ -1,6 +1,8 @@
 #include "platform/StartUp.h"
 
 #include "platform/CommandLineInfo.h"
+#include "platform/MessageBox.h"
+#include "platform/WinApp.h"
 #include "platform/Windows.h"
 
 #include <cstdio>
@@ -27,13 +29,16 @@ bool IsHandedDown(DWORD nStdHandle) {
 // A windowed program gets no console of its own. What it writes for standard output and
 // error goes where the parent sends it: a file or pipe it handed down, else the parent's
 // console, else nowhere (the writes fail and nothing waits for them).
+bool s_bHasStandardOutput = false;
+
 void ConnectStandardStreams() {
     const bool bOut = IsHandedDown(STD_OUTPUT_HANDLE);
     const bool bErr = IsHandedDown(STD_ERROR_HANDLE);
+    s_bHasStandardOutput = bOut;
     if ((bOut && bErr) || !::AttachConsole(ATTACH_PARENT_PROCESS))
         return;
     if (!bOut)
-        std::freopen("CONOUT$", "w", stdout);
+        s_bHasStandardOutput = std::freopen("CONOUT$", "w", stdout) != nullptr;
     if (!bErr)
         std::freopen("CONOUT$", "w", stderr);
 }
@@ -68,4 +73,13 @@ std::string AfxProgramName(const char* /*pszArgv0*/) {
     const std::string_view program(path, nLength);
     const std::size_t slash = program.find_last_of("\\/");
     return std::string(slash == std::string_view::npos ? program : program.substr(slash + 1));
+}
+
+void AfxShowUsage(LPCTSTR pszUsage) {
+    if (!s_bHasStandardOutput) {
+        AfxMessageBox(pszUsage, MB_ICONINFORMATION);
+        return;
+    }
+    std::fputs(pszUsage, stdout);
+    std::fflush(stdout);
 }
