@@ -1,6 +1,7 @@
-// The example installer as a person runs it: a windowed NSIS setup.exe that starts the real
-// 32-bit QELPcopy.exe with ExecWait. QELPcopy shows no console window of its own, its
-// agreement has the focus where the template puts it, and the installer gets the count.
+// How the real 32-bit QELPcopy.exe starts as a windowed program: from the example installer
+// as a person runs it (a windowed NSIS setup.exe with ExecWait), where it shows no console
+// window of its own, its agreement has the focus where the template puts it and the
+// installer gets the count.
 #include "tests/support/FileContent.h"
 #include "tests/wine/WineRunFixture.h"
 
