@@ -11,18 +11,14 @@
 #   RUNS         runs of each case (default 30)
 # Uses the build's Wine prefix (scripts/wine-run's) with one wineserver kept up, no display.
 set -euo pipefail
-
 top=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=bench/lib/bench.sh
 . "$top/bench/lib/bench.sh"
-
-bench_arguments QELPCOPY_EXE 30 1 "$@"
-command -v hyperfine >/dev/null || { echo "hyperfine is needed (scripts/install-deps)" >&2; exit 1; }
+bench_arguments QELPCOPY_EXE 30 5 "$@"
 bin=$(dirname "$program")
 export WINEPREFIX=$(dirname "$bin")/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
-
 bench_scratch qelp-winestart
+bench_at_exit '"$top/scripts/wine-stop" "$WINEPREFIX"'
 
 printf 'int main(void) { return 0; }\n' >"$work/empty.c"
 printf '#include <windows.h>\n#include <commctrl.h>\nint main(void) {\n%s\n}\n' \
@@ -38,17 +34,15 @@ export HOTSYNC_ROOT=$(windows_path "$work/store")
 mkdir -p "$work/store/JaneS" "$work/run"
 cd "$work/run"
 
-wine_median_ms() { median_ms "$runs" "" wine "$@"; }
 window_libraries() {
     WINEDEBUG=+loaddll wine "$@" 2>&1 >/dev/null | grep -oiE '(user32|gdi32|comctl32)\.dll' |
         sort -fu | tr '\n' ' '
 }
 
 printf '%-44s %10s  %s\n' "" "median" "window libraries loaded"
-printf '%-44s %7s ms  %s\n' "empty program" "$(wine_median_ms "$work/empty.exe")" \
+printf '%-44s %7s ms  %s\n' "empty program" "$(median_ms "$runs" "" wine "$work/empty.exe")" \
     "$(window_libraries "$work/empty.exe")"
 printf '%-44s %7s ms  %s\n' "empty program loading the window libraries" \
-    "$(wine_median_ms "$work/windows.exe")" "$(window_libraries "$work/windows.exe")"
+    "$(median_ms "$runs" "" wine "$work/windows.exe")" "$(window_libraries "$work/windows.exe")"
 printf '%-44s %7s ms  %s\n' "QELPcopy.exe -username Jane (shows nothing)" \
-    "$(wine_median_ms "$program" -username Jane)" "$(window_libraries "$program" -username Jane)"
-"$top/scripts/wine-stop" "$WINEPREFIX"
+    "$(median_ms "$runs" "" wine "$program" -username Jane)" "$(window_libraries "$program" -username Jane)"
