@@ -55,10 +55,10 @@ void CFltkBackend::WindowDestroyed(AfxWindow* hDlg) {
     std::erase_if(m_views, [pView](const auto& view) { return view.get() == pView; });
 }
 
-void CFltkBackend::RunModalLoop(AfxWindow* hDlg) {
+bool CFltkBackend::RunModalLoop(AfxWindow* hDlg) {
     CDialogView* pView = ViewOf(hDlg);
     if (pView == nullptr)
-        return;
+        return false;
     if (!pView->IsShown())
         pView->Show();
     ++m_nLoops;
@@ -66,6 +66,7 @@ void CFltkBackend::RunModalLoop(AfxWindow* hDlg) {
     while (!hDlg->bEnded && pView->IsShown())
         Fl::wait();
     --m_nLoops;
+    return true;
 }
 
 int CFltkBackend::MessageBox(const char* text, const char* caption, UINT type) {

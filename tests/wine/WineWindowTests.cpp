@@ -4,13 +4,7 @@
 
 #include "tests/wine/Screenshots.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
-
-// How long a window is watched for not doing something.
-constexpr auto kSettle = std::chrono::milliseconds(400);
 
 const std::vector<std::string> kRejectedLog = {"LicenseFile: license.txt", "License: Rejected",
                                                "QELPcopy aborted"};
@@ -22,13 +16,17 @@ TEST_F(WineRun, AgreementIsAcceptedWithEnterOrAClickAndRefusedWithQuitOrEscape) 
         std::vector<std::string> keys;
         const char* click; // the control clicked instead of keys
         bool bAccepted;
-        bool bCloseBoxFirst = false; // the window manager's close box, which the dialog lacks
+        bool bCloseBox = false; // the window manager's close box instead of keys or a click
     };
     const Answer answers[] = {
         {"Enter on the focused I Agree", {"Return"}, nullptr, true},
         {"a click on I Agree", {}, "Button 1005", true},
         {"a click on Quit", {}, "Button 1006", false},
-        {"the close box, ignored, then Escape", {"Escape"}, nullptr, false, true},
+        {"Escape", {"Escape"}, nullptr, false},
+        // The dialog manager closes a dialog without a system menu on Alt+F4 with IDCANCEL,
+        // and so a close box that the window manager adds.
+        {"Alt+F4", {"alt+F4"}, nullptr, false},
+        {"the close box", {}, nullptr, false, true},
     };
     for (const Answer& answer : answers) {
         SCOPED_TRACE(answer.how);
@@ -42,12 +40,9 @@ TEST_F(WineRun, AgreementIsAcceptedWithEnterOrAClickAndRefusedWithQuitOrEscape) 
         EXPECT_EQ(ControlLine(block, "Button 1"), "") << "Finish is hidden:\n" << block;
         EXPECT_NE(ControlLine(block, "Button 1005").find(" focused \"I Agree\""), std::string::npos)
             << block;
-        if (answer.bCloseBoxFirst) {
+        if (answer.bCloseBox)
             CloseBox(window);
-            std::this_thread::sleep_for(kSettle);
-            EXPECT_TRUE(IsVisible("Terms of Agreement")) << "the agreement has no close box";
-        }
-        if (answer.click != nullptr)
+        else if (answer.click != nullptr)
             Click(window, block, answer.click);
         else
             Keys(window, answer.keys);
@@ -57,6 +52,61 @@ TEST_F(WineRun, AgreementIsAcceptedWithEnterOrAClickAndRefusedWithQuitOrEscape) 
             "LicenseFile: license.txt", "License: Accepted", "UserName: Jane",
             "UserPath: " + JaneWinDestination(), "QELPcopy: Done"};
         EXPECT_EQ(Log(), LogOf(answer.bAccepted ? accepted : kRejectedLog));
+    }
+}
+
+// Numbered paragraphs of a licence's usual length and wording, CR LF line ends, until the
+// text holds at least nBytes; the last line says where it ends.
+std::string LicenceText(std::size_t nBytes) {
+    std::string text;
+    for (int nParagraph = 1; text.size() < nBytes; ++nParagraph)
+        text += std::to_string(nParagraph) +
+                ". Permission is hereby granted to use, copy and distribute this software,\r\n"
+                "provided that this notice appears in all copies and that the software is\r\n"
+                "provided \"as is\", without warranty of any kind, express or implied.\r\n\r\n";
+    return text + "End of the terms.\r\n";
+}
+
+// Every byte of the file reaches the real edit box, which is made first and given its
+// text afterwards: a text of 32,767 characters or more in the template would be a box
+// that cannot be made. A NUL byte shows as a space and hides nothing after it.
+TEST_F(WineRun, LicencesOfAnySizeAndWithNulBytesAreShownWholeAndAccepted) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string shown; // as the dump quotes the edit box's text
+    };
+    const Case cases[] = {
+        {"45 KB", LicenceText(45 << 10), ""},
+        {"10 MiB", LicenceText(10 << 20), ""},
+        {"a NUL byte", std::string("Terms\0 hidden\r\nafter\r\n", 22),
+         "\"Terms  hidden\\r\\nafter\\r\\n\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(work / "license.txt", c.bytes);
+        Start({"-licensepath", "license.txt", "-username", "Jane"});
+        const std::string block = WaitForDump("modal", "Terms of Agreement");
+        const std::string window = WaitForWindow("Terms of Agreement");
+        ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump).substr(0, 2000);
+        const std::string edit = ControlLine(block, "Edit 1004");
+        if (c.shown.empty()) {
+            std::string quoted;
+            for (char ch : c.bytes)
+                quoted += ch == '\r'   ? "\\r"
+                          : ch == '\n' ? "\\n"
+                          : ch == '"'  ? "\\\""
+                                       : std::string(1, ch);
+            EXPECT_NE(edit.find(" \"" + quoted + "\""), std::string::npos)
+                << edit.size() << " bytes, ending: "
+                << edit.substr(edit.size() - std::min<std::size_t>(edit.size(), 200));
+        } else {
+            EXPECT_NE(edit.find(c.shown), std::string::npos) << edit;
+        }
+        Keys(window, {"Return"});
+        const ProgramResult r = Finish();
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(LogLines().at(1), "License: Accepted") << Log();
     }
 }
 

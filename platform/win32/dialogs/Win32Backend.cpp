@@ -236,16 +236,18 @@ void CWin32Backend::WindowDestroyed(AfxWindow* hDlg) {
     m_views.erase(hDlg);
 }
 
-void CWin32Backend::RunModalLoop(AfxWindow* hDlg) {
+// The dialog manager answers -1 when the dialog or one of its controls cannot be made.
+bool CWin32Backend::RunModalLoop(AfxWindow* hDlg) {
     View* pView = ViewOf(hDlg);
     if (pView == nullptr)
-        return;
+        return false;
     Repaint();
     const std::vector<DWORD> dialogTemplate = AfxBuildDialogTemplate(*hDlg);
-    ::DialogBoxIndirectParamA(::GetModuleHandleA(nullptr),
-                              reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()), nullptr,
-                              DialogProc, reinterpret_cast<LPARAM>(pView));
+    const INT_PTR nResult = ::DialogBoxIndirectParamA(
+        ::GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
+        nullptr, DialogProc, reinterpret_cast<LPARAM>(pView));
     pView->hWnd = nullptr;
+    return nResult != -1;
 }
 
 // A box that cannot be shown counts as dismissed, so that nothing waits on it.
@@ -267,7 +269,8 @@ INT_PTR CWin32Backend::OnDialogMessage(View& view, HWND hWnd, UINT message, WPAR
     case WM_INITDIALOG:
         view.hWnd = hWnd;
         for (const auto& child : view.hDlg->children) {
-            if (child->kind == AfxWindowKind::ListBox || child->kind == AfxWindowKind::Progress)
+            if (child->kind == AfxWindowKind::ListBox || child->kind == AfxWindowKind::Progress ||
+                child->kind == AfxWindowKind::Edit)
                 SyncControl(child.get());
         }
         if (view.hDlg->bModal)
@@ -280,9 +283,10 @@ INT_PTR CWin32Backend::OnDialogMessage(View& view, HWND hWnd, UINT message, WPAR
         OnCommand(view, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_CLOSE:
-        // Only a dialog with a close box (WS_SYSMENU) is closed: the dialog manager then
-        // turns it into IDCANCEL.
-        return (view.hDlg->dwStyle & WS_SYSMENU) == 0 || !view.hDlg->bModal;
+        // A modal dialog is closed as the dialog manager closes it, with IDCANCEL, whether
+        // the close comes from its close box or from Alt+F4 on a dialog that has none; the
+        // progress window takes no input at all.
+        return !view.hDlg->bModal;
     default:
         return FALSE;
     }
@@ -371,6 +375,11 @@ void CWin32Backend::SyncControl(AfxWindow* hCtl) {
     case AfxWindowKind::Progress:
         ::SendMessageA(hReal, PBM_SETRANGE, 0, MAKELPARAM(hCtl->nLower, hCtl->nUpper));
         ::SendMessageA(hReal, PBM_SETPOS, hCtl->nPos, 0);
+        return;
+    case AfxWindowKind::Edit:
+        // The most an edit box holds, so that no text the notes dialog takes is cut short.
+        ::SendMessageA(hReal, EM_SETLIMITTEXT, 0, 0);
+        ::SetWindowTextA(hReal, hCtl->text.c_str());
         return;
     default:
         ::SetWindowTextA(hReal, hCtl->text.c_str());

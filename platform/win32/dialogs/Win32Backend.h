@@ -17,7 +17,7 @@ public:
     void WindowCreated(AfxWindow* hDlg) override;
     void WindowChanged(AfxWindow* hWnd, const AfxChange& change) override;
     void WindowDestroyed(AfxWindow* hDlg) override;
-    void RunModalLoop(AfxWindow* hDlg) override;
+    bool RunModalLoop(AfxWindow* hDlg) override;
     int MessageBox(const char* text, const char* caption, UINT type) override;
 
     // The real dialog of a model dialog while it is on the screen; its creation parameter.
