@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/WindowBackend.h"
+#include "platform/WindowReport.h"
 #include "platform/fltk/DialogUnits.h"
 #include "platform/fltk/DialogView.h"
 
@@ -23,6 +24,7 @@ public:
 
 private:
     CDialogView* ViewOf(AfxWindow* hWnd) const;
+    AfxDialogList Dialogs() const;
     void RepaintThrottled(bool bNow);
 
     CDialogUnits m_units;

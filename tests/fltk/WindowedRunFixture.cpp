@@ -73,7 +73,7 @@ ProgramRun WindowedRun::Launch(std::vector<std::string> args,
     run.args.insert(run.args.begin(), {"-k", "5", "60", run.program});
     run.program = "/usr/bin/timeout";
     environment.emplace("DISPLAY", DisplayName());
-    environment.emplace("QELP_FLTK_DUMP", dump.string());
+    environment.emplace("QELP_WINDOW_DUMP", dump.string());
     environment.emplace("LSAN_OPTIONS",
                         "suppressions=" QELP_TOOLKIT_SUPPRESSIONS ":print_suppressions=0");
     for (auto& [name, value] : environment)

@@ -1,6 +1,6 @@
 // The real program run on a display of the test's own, answered as a person would answer
 // it: keys and clicks through xdotool, the close box through the window manager. What the
-// windows show is read back from the windowed backend's test dump (QELP_FLTK_DUMP).
+// windows show is read back from the windowed backend's test dump (QELP_WINDOW_DUMP).
 #pragma once
 
 #include "tests/fltk/VirtualDisplay.h"

@@ -7,7 +7,8 @@ bool WineRun::s_bServed = false;
 
 namespace {
 
-constexpr const char kProgram[] = QELP_WINDOWS_BIN "/QELPcopy.exe";
+// The tests' build of the program, whose windows write down what they show.
+constexpr const char kProgram[] = QELP_WINDOWS_BIN "/windowdump/QELPcopy.exe";
 
 std::map<std::string, std::string> WineEnvironment(const std::string& display) {
     return {{"WINEPREFIX", QELP_WINE_PREFIX},
@@ -79,7 +80,7 @@ ProgramRun WineRun::Launch(std::vector<std::string> args,
     bounded.insert(bounded.end(), args.begin(), args.end());
     environment.merge(WineEnvironment(DisplayName()));
     environment.emplace("HOTSYNC_ROOT", WinPath(root));
-    environment.emplace("QELP_WIN32_DUMP", WinPath(dump));
+    environment.emplace("QELP_WINDOW_DUMP", WinPath(dump));
     return {"/usr/bin/timeout", bounded, work.string(), environment};
 }
 

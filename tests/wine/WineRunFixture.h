@@ -1,7 +1,7 @@
-// The Windows program (the 32-bit QELPcopy.exe of the Windows build, with its stand-in
-// libraries) under Wine on a display of the test's own, answered as a person would answer
-// it; what its real windows show is read back from the Windows backend's test dump
-// (QELP_WIN32_DUMP). The runs share one Wine prefix of their own, made and served with the
+// The Windows program (the 32-bit QELPcopy.exe of the Windows build's windowed tests, with
+// its stand-in libraries) under Wine on a display of the test's own, answered as a person would
+// answer it; what its real windows show is read back from the Windows backend's test dump
+// (QELP_WINDOW_DUMP). The runs share one Wine prefix of their own, made and served with the
 // display, since a prefix whose server started without one never shows a window.
 #pragma once
 

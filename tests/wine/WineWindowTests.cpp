@@ -247,6 +247,14 @@ TEST(WindowsProgram, CarriesItsManifest) {
         EXPECT_NE(program.find(part), std::string::npos) << part;
 }
 
+// The test aid is the tests' own build: the shipped program reads no variable of theirs.
+TEST(WindowsProgram, ReadsNoVariableOfTheTests) {
+    const std::string program = ReadFile(QELP_WINDOWS_BIN "/QELPcopy.exe");
+    if (program.empty())
+        GTEST_SKIP() << QELP_WINDOWS_BIN "/QELPcopy.exe is not built";
+    EXPECT_EQ(program.find("QELP_"), std::string::npos);
+}
+
 class WineScreenshots : public ScreenshotsOf<WineRun> {};
 
 TEST_F(WineScreenshots, OfEveryWindow) {
