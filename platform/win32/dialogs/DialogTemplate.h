@@ -2,6 +2,8 @@
 // template, ready for DialogBoxIndirectParamA or CreateDialogIndirectParamA.
 #pragma once
 
+#include "platform/win32/dialogs/RealWindowCalls.h"
+
 #include "platform/WindowBackend.h"
 
 #include <vector>

@@ -1,6 +1,8 @@
 // What a real dialog of the model shows, read back from the system's own controls, for the
 // test build's report. Places are in the dialog's client area; the dialog's own is its
 // frame's on the screen.
+#include "platform/win32/dialogs/RealWindowCalls.h"
+
 #include "platform/WindowReport.h"
 #include "platform/win32/dialogs/Win32Backend.h"
 

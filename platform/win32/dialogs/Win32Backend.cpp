@@ -1,5 +1,7 @@
 #include "platform/win32/dialogs/Win32Backend.h"
 
+#include "platform/win32/dialogs/CreateWin32Backend.h"
+
 #include "platform/WindowQueries.h"
 #include "platform/WindowReport.h"
 #include "platform/win32/dialogs/DialogTemplate.h"
@@ -322,4 +324,8 @@ AfxDialogList CWin32Backend::Dialogs() const {
     for (const auto& [hDlg, view] : m_views)
         dialogs.push_back(hDlg);
     return dialogs;
+}
+
+std::unique_ptr<CWindowBackend> CreateWin32Backend() {
+    return std::make_unique<CWin32Backend>();
 }

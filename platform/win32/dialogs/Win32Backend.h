@@ -3,6 +3,8 @@
 // operating system's own.
 #pragma once
 
+#include "platform/win32/dialogs/RealWindowCalls.h"
+
 #include "platform/WindowBackend.h"
 #include "platform/WindowReport.h"
 
