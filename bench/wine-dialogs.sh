@@ -86,7 +86,8 @@ awk -v a="$progress" -v b="$plain" -v c="$nowindow" \
 # the notes dialog's bound of 64 MiB.
 licence() {
     local line='Permission is hereby granted to use, copy and distribute this software, provided that this notice appears in all copies.'
-    yes "$line" | head -c $(($1 * 1024 * 1024 - 1024)) | sed 's/$/\r/' | head -c $(($1 * 1024 * 1024 - 1024)) >"$work/run/license.txt"
+    awk -v n=$(($1 * 1024 * 1024 / (${#line} + 2) - 1)) -v line="$line" \
+        'BEGIN { for (i = 0; i < n; i++) printf "%s\r\n", line }' >"$work/run/license.txt"
 }
 # From the start until the agreement's window is visible, in milliseconds; Escape then
 # refuses it and the run ends.

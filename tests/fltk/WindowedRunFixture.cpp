@@ -81,6 +81,20 @@ ProgramRun WindowedRun::Launch(std::vector<std::string> args,
     return run;
 }
 
+// The text box shows each line end as a line feed.
+std::string WindowedRun::ShownLines(const std::string& text) const {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\r\n") == 0) {
+            out += "\\n";
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 ProgramResult WindowedRun::Finish() {
     if (!m_run.valid() || m_run.wait_for(kRunWait) != std::future_status::ready)
         return {};

@@ -31,6 +31,15 @@ protected:
     // Waits (bounded) for the started program to exit; exit status -1 when it did not.
     ProgramResult Finish();
 
+    // How the program started by Start names things: a path written with "/" as the program
+    // takes it on the command line, the destination folder it logs for a user directory,
+    // and a text of CR LF lines as the dump quotes an edit box that shows it (no quotes).
+    virtual std::string Native(const std::string& path) const { return path; }
+    virtual std::string LoggedDestination(const std::string& userDir = "JaneS") const {
+        return Destination(userDir);
+    }
+    virtual std::string ShownLines(const std::string& text) const;
+
     // The id of the visible window with exactly this title; empty when none appeared within 30 s.
     std::string WaitForWindow(const std::string& title);
     // Whether a window with exactly this title is visible now.

@@ -1,5 +1,6 @@
 #include "tests/wine/WineRunFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 std::string WineRun::s_why;
@@ -82,6 +83,19 @@ ProgramRun WineRun::Launch(std::vector<std::string> args,
     environment.emplace("HOTSYNC_ROOT", WinPath(root));
     environment.emplace("QELP_WINDOW_DUMP", WinPath(dump));
     return {"/usr/bin/timeout", bounded, work.string(), environment};
+}
+
+std::string WineRun::Native(const std::string& path) const {
+    std::string text = path;
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+std::string WineRun::ShownLines(const std::string& text) const {
+    std::string out;
+    for (char c : text)
+        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    return out;
 }
 
 std::string WineRun::WinPath(const std::filesystem::path& path) {

@@ -16,10 +16,18 @@ protected:
     ProgramRun Launch(std::vector<std::string> args,
                       std::map<std::string, std::string> environment) const override;
 
+    // A relative path with the Windows program's separator; the destination folder as it
+    // logs it; the edit box's lines as the real control holds them.
+    std::string Native(const std::string& path) const override;
+    std::string LoggedDestination(const std::string& userDir = "JaneS") const override {
+        return WinPath(root / userDir / "QELP") + "\\";
+    }
+    std::string ShownLines(const std::string& text) const override;
+
     // The path as the Windows program sees it, on the drive Wine maps to "/".
     static std::string WinPath(const std::filesystem::path& path);
     // Jane's destination folder as the Windows program logs it.
-    std::string JaneWinDestination() const { return WinPath(root / "JaneS" / "QELP") + "\\"; }
+    std::string JaneWinDestination() const { return LoggedDestination(); }
 
 private:
     static std::string s_why;
