@@ -205,3 +205,11 @@ ControlBox RowPlace(const std::string& block, const std::string& row) {
     }
     return {};
 }
+
+void ExpectRowsInOrder(const std::string& block, const std::vector<std::string>& rows) {
+    std::size_t at = 0;
+    for (const std::string& row : rows) {
+        at = block.find("\"" + row + "\"", at);
+        EXPECT_NE(at, std::string::npos) << row << " in order in:\n" << block;
+    }
+}

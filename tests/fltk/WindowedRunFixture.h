@@ -74,6 +74,8 @@ private:
 std::string ControlLine(const std::string& block, const std::string& control);
 // The control's place in its window, from its dump line; all zero when it is not there.
 ControlBox ControlPlace(const std::string& block, const std::string& control);
+// Expects the dumped list box to show these rows in this order.
+void ExpectRowsInOrder(const std::string& block, const std::vector<std::string>& rows);
 // A row of a dumped list box with exactly this text; all zero when it is not there.
 ControlBox RowPlace(const std::string& block, const std::string& row);
 // The window line of the block for this title ("window "T" x,y wxh"), empty when missing.

@@ -60,24 +60,13 @@ protected:
     }
 };
 
-TEST_F(PickerRun, ShowsTheModelsRowsAndTakesADoubleClickOnARow) {
+// Rows show "@", "&" and tabs as they stand.
+TEST_F(PickerRun, ShowsTheModelsRowsAndIgnoresADoubleClickOnEmptySpace) {
     Start({});
     const std::string block = WaitForDump("modal", "HotSync User List");
     const std::string window = WaitForWindow("HotSync User List");
     ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump);
-    std::vector<std::string> rows;
-    for (const char* row : {"@cat", "Adam", "bob", "Tab\\there", "Tom & Jerry@Home", "zoe"})
-        rows.push_back(row);
-    std::size_t at = 0;
-    for (const std::string& row : rows) {
-        at = block.find("\"" + row + "\"", at);
-        EXPECT_NE(at, std::string::npos) << row << " in order in:\n" << block;
-    }
-    EXPECT_NE(ControlLine(block, "Button 1").find(" default focused \"OK\""), std::string::npos)
-        << block;
-    EXPECT_NE(ControlLine(block, "Static -1").find("\"Please select a HotSync User\""),
-              std::string::npos)
-        << block;
+    ExpectRowsInOrder(block, {"@cat", "Adam", "bob", "Tab\\there", "Tom & Jerry@Home", "zoe"});
 
     const ControlBox list = ControlPlace(block, "ListBox 1000");
     ASSERT_GT(list.h, 0) << block;

@@ -104,11 +104,7 @@ TYPED_TEST_P(WindowPickerScenarios, ListsTheUsersSortedAndTakesADoubleClickOnARo
     const std::string block = this->WaitForDump("modal", "HotSync User List");
     const std::string window = this->WaitForWindow("HotSync User List");
     ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(this->dump);
-    std::size_t at = 0;
-    for (const char* row : {"Adam", "bob", "zoe"}) {
-        at = block.find(std::string("\"") + row + "\"", at);
-        EXPECT_NE(at, std::string::npos) << row << " in order in:\n" << block;
-    }
+    ExpectRowsInOrder(block, {"Adam", "bob", "zoe"});
     EXPECT_NE(ControlLine(block, "Button 1").find(" default focused \"OK\""), std::string::npos)
         << block;
     EXPECT_NE(ControlLine(block, "Static -1").find("\"Please select a HotSync User\""),
