@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/fltk/WindowedRunFixture.h"
+#include "tests/support/FileContent.h"
 
 template <class Run> class WindowScenarios : public Run {};
 
