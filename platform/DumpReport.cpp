@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -59,16 +62,27 @@ const char* IconName(UINT nType) {
     return "plain";
 }
 
-// Binary, so that the lines end in LF on every platform.
+// The dump with the block added is written beside it and renamed over it, so that a reader
+// never sees half a block (a text box's text may be megabytes). Binary, so that the lines
+// end in LF on every platform.
 void Dump(const char* pszEvent, const std::string& windows) {
     static const char* const pszDumpPath = std::getenv("QELP_WINDOW_DUMP");
     if (pszDumpPath == nullptr || pszDumpPath[0] == '\0')
         return;
-    std::FILE* pFile = std::fopen(pszDumpPath, "ab");
-    if (pFile == nullptr)
-        return;
-    std::fprintf(pFile, "== %s\n%s", pszEvent, windows.c_str());
-    std::fclose(pFile);
+    const std::filesystem::path path(pszDumpPath);
+    std::string text;
+    if (std::ifstream in(path, std::ios::binary); in)
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text += "== " + std::string(pszEvent) + "\n" + windows;
+    std::filesystem::path next = path;
+    next += ".next";
+    {
+        std::ofstream out(next, std::ios::binary | std::ios::trunc);
+        if (!out.write(text.data(), static_cast<std::streamsize>(text.size())))
+            return;
+    }
+    std::error_code error;
+    std::filesystem::rename(next, path, error);
 }
 
 } // namespace

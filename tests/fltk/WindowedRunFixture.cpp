@@ -11,8 +11,8 @@ std::string WindowedRun::s_why;
 
 namespace {
 
-constexpr auto kWindowWait = std::chrono::seconds(30);
-constexpr auto kRunWait = std::chrono::seconds(90);
+// Past the bound of the program's own run.
+constexpr auto kRunWait = std::chrono::seconds(200);
 
 std::string TitlePattern(const std::string& title) {
     std::string pattern = "^";
@@ -71,7 +71,7 @@ void WindowedRun::Start(std::vector<std::string> args,
 ProgramRun WindowedRun::Launch(std::vector<std::string> args,
                                std::map<std::string, std::string> environment) const {
     ProgramRun run = Program(std::move(args));
-    run.args.insert(run.args.begin(), {"-k", "5", "60", run.program});
+    run.args.insert(run.args.begin(), {"-k", "5", "180", run.program});
     run.program = "/usr/bin/timeout";
     environment.emplace("DISPLAY", DisplayName());
     environment.emplace("QELP_WINDOW_DUMP", dump.string());
@@ -107,8 +107,8 @@ ProgramResult WindowedRun::Xdo(std::vector<std::string> args) {
     return RunProgram({"/usr/bin/timeout", args, {}, {{"DISPLAY", DisplayName()}}});
 }
 
-std::string WindowedRun::WaitForWindow(const std::string& title) {
-    const auto deadline = std::chrono::steady_clock::now() + kWindowWait;
+std::string WindowedRun::WaitForWindow(const std::string& title, std::chrono::seconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     while (std::chrono::steady_clock::now() < deadline) {
         const ProgramResult r = Xdo({"search", "--onlyvisible", "--name", TitlePattern(title)});
         if (r.exitStatus == 0 && !r.out.empty())
@@ -123,10 +123,11 @@ bool WindowedRun::IsVisible(const std::string& title) {
     return r.exitStatus == 0 && !r.out.empty();
 }
 
-std::string WindowedRun::WaitForDump(const std::string& event, const std::string& title) {
+std::string WindowedRun::WaitForDump(const std::string& event, const std::string& title,
+                                     std::chrono::seconds wait) {
     const std::string head = "== " + event + "\n";
     const std::string quoted = "\"" + title + "\"";
-    const auto deadline = std::chrono::steady_clock::now() + kWindowWait;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     while (std::chrono::steady_clock::now() < deadline) {
         for (const std::string& block : Blocks(ReadFile(dump))) {
             if (block.rfind(head, 0) == 0 && block.find(quoted) != std::string::npos)

@@ -6,6 +6,7 @@
 #include "tests/fltk/VirtualDisplay.h"
 #include "tests/support/InstallRun.h"
 
+#include <chrono>
 #include <future>
 #include <map>
 #include <string>
@@ -40,13 +41,17 @@ protected:
     }
     virtual std::string ShownLines(const std::string& text) const;
 
-    // The id of the visible window with exactly this title; empty when none appeared within 30 s.
-    std::string WaitForWindow(const std::string& title);
+    // How long a window is waited for unless a test says otherwise.
+    static constexpr std::chrono::seconds kWindowWait{30};
+
+    // The id of the visible window with exactly this title; empty when none appeared in time.
+    std::string WaitForWindow(const std::string& title, std::chrono::seconds wait = kWindowWait);
     // Whether a window with exactly this title is visible now.
     bool IsVisible(const std::string& title);
     // The first dump block of this event ("shown", "modal", "message") that holds a window or
     // box with this title, waited for; empty when none came within 30 s.
-    std::string WaitForDump(const std::string& event, const std::string& title);
+    std::string WaitForDump(const std::string& event, const std::string& title,
+                            std::chrono::seconds wait = kWindowWait);
     // Activates the window and types the keys (xdotool key names) into it.
     void Keys(const std::string& window, const std::vector<std::string>& keys);
     // Clicks the centre of a control of the window, as found in a dump block.

@@ -77,7 +77,7 @@ void WineRun::SetUp() {
 
 ProgramRun WineRun::Launch(std::vector<std::string> args,
                            std::map<std::string, std::string> environment) const {
-    std::vector<std::string> bounded = {"-k", "5", "60", "wine", kProgram};
+    std::vector<std::string> bounded = {"-k", "5", "180", "wine", kProgram};
     bounded.insert(bounded.end(), args.begin(), args.end());
     environment.merge(WineEnvironment(DisplayName()));
     environment.emplace("HOTSYNC_ROOT", WinPath(root));

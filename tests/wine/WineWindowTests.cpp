@@ -6,6 +6,9 @@
 #include "tests/windowed/WindowScenarios.h"
 #include "tests/wine/Screenshots.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Wine, WindowScenarios, WineRun);
@@ -40,7 +43,7 @@ std::string LicenceText(std::size_t nBytes) {
         text += std::to_string(nParagraph) +
                 ". Permission is hereby granted to use, copy and distribute this software,\r\n"
                 "provided that this notice appears in all copies and that the software is\r\n"
-                "provided \"as is\", without warranty of any kind, express or implied.\r\n\r\n";
+                "provided as is, without warranty of any kind, express or implied.\r\n\r\n";
     return text + "End of the terms.\r\n";
 }
 
@@ -51,35 +54,29 @@ TEST_F(WineRun, LicencesOfAnySizeAndWithNulBytesAreShownWholeAndAccepted) {
     struct Case {
         const char* what;
         std::string bytes;
-        std::string shown; // as the dump quotes the edit box's text
+        std::string lines; // the lines the edit box shows
+        std::chrono::seconds wait;
     };
+    const std::string realLength = LicenceText(45 << 10);
+    const std::string tenMiB = LicenceText(10 << 20);
+    // Wine's edit box takes about 4 s for each MiB of text it is given.
     const Case cases[] = {
-        {"45 KB", LicenceText(45 << 10), ""},
-        {"10 MiB", LicenceText(10 << 20), ""},
-        {"a NUL byte", std::string("Terms\0 hidden\r\nafter\r\n", 22),
-         "\"Terms  hidden\\r\\nafter\\r\\n\""},
+        {"45 KB", realLength, realLength, kWindowWait},
+        {"10 MiB", tenMiB, tenMiB, std::chrono::seconds(150)},
+        {"a NUL byte", std::string("Terms\0 hidden\r\nafter\r\n", 22), "Terms  hidden\r\nafter\r\n",
+         kWindowWait},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(work / "license.txt", c.bytes);
         Start({"-licensepath", "license.txt", "-username", "Jane"});
-        const std::string block = WaitForDump("modal", "Terms of Agreement");
+        const std::string block = WaitForDump("modal", "Terms of Agreement", c.wait);
         const std::string window = WaitForWindow("Terms of Agreement");
         ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump).substr(0, 2000);
         const std::string edit = ControlLine(block, "Edit 1004");
-        if (c.shown.empty()) {
-            std::string quoted;
-            for (char ch : c.bytes)
-                quoted += ch == '\r'   ? "\\r"
-                          : ch == '\n' ? "\\n"
-                          : ch == '"'  ? "\\\""
-                                       : std::string(1, ch);
-            EXPECT_NE(edit.find(" \"" + quoted + "\""), std::string::npos)
-                << edit.size() << " bytes, ending: "
-                << edit.substr(edit.size() - std::min<std::size_t>(edit.size(), 200));
-        } else {
-            EXPECT_NE(edit.find(c.shown), std::string::npos) << edit;
-        }
+        EXPECT_NE(edit.find(" \"" + ShownLines(c.lines) + "\""), std::string::npos)
+            << edit.size() << " bytes, ending: "
+            << edit.substr(edit.size() - std::min<std::size_t>(edit.size(), 200));
         Keys(window, {"Return"});
         const ProgramResult r = Finish();
         EXPECT_EQ(r.exitStatus, 0) << r.err;
