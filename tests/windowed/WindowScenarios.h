@@ -6,6 +6,9 @@
 #include "tests/fltk/WindowedRunFixture.h"
 #include "tests/support/FileContent.h"
 
+#include <algorithm>
+#include <chrono>
+
 template <class Run> class WindowScenarios : public Run {};
 
 TYPED_TEST_SUITE_P(WindowScenarios);
@@ -85,6 +88,55 @@ TYPED_TEST_P(WindowScenarios, NotesComeOnlyAfterTheProgressWindowIsGone) {
                                   "DataFile: a.dat", "ReadmeFile: readme.txt", "QELPcopy: Done"}));
 }
 
+// Numbered paragraphs of a licence's usual length and wording, CR LF line ends, until the
+// text holds at least nBytes; the last line says where it ends.
+inline std::string LicenceText(std::size_t nBytes) {
+    std::string text;
+    for (int nParagraph = 1; text.size() < nBytes; ++nParagraph)
+        text += std::to_string(nParagraph) +
+                ". Permission is hereby granted to use, copy and distribute this software,\r\n"
+                "provided that this notice appears in all copies and that the software is\r\n"
+                "provided as is, without warranty of any kind, express or implied.\r\n\r\n";
+    return text + "End of the terms.\r\n";
+}
+
+// Every byte of the file reaches the real edit box, which is made first and given its
+// text afterwards: a text of 32,767 characters or more in the template would be a box
+// that cannot be made. A NUL byte shows as a space and hides nothing after it.
+TYPED_TEST_P(WindowScenarios, LicencesOfAnySizeAndWithNulBytesAreShownWholeAndAccepted) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string lines; // the lines the edit box shows
+        std::chrono::seconds wait;
+    };
+    const std::string realLength = LicenceText(45 << 10);
+    const std::string tenMiB = LicenceText(10 << 20);
+    // Wine's edit box takes about 4 s for each MiB of text it is given.
+    const Case cases[] = {
+        {"45 KB", realLength, realLength, TypeParam::kWindowWait},
+        {"10 MiB", tenMiB, tenMiB, std::chrono::seconds(150)},
+        {"a NUL byte", std::string("Terms\0 hidden\r\nafter\r\n", 22), "Terms  hidden\r\nafter\r\n",
+         TypeParam::kWindowWait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(this->work / "license.txt", c.bytes);
+        this->Start({"-licensepath", "license.txt", "-username", "Jane"});
+        const std::string block = this->WaitForDump("modal", "Terms of Agreement", c.wait);
+        const std::string window = this->WaitForWindow("Terms of Agreement");
+        ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(this->dump).substr(0, 2000);
+        const std::string edit = ControlLine(block, "Edit 1004");
+        EXPECT_NE(edit.find(" \"" + this->ShownLines(c.lines) + "\""), std::string::npos)
+            << edit.size() << " bytes, ending: "
+            << edit.substr(edit.size() - std::min<std::size_t>(edit.size(), 200));
+        this->Keys(window, {"Return"});
+        const ProgramResult r = this->Finish();
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(this->LogLines().at(1), "License: Accepted") << this->Log();
+    }
+}
+
 // Users that the manager lists in another order than the list shows them.
 template <class Run> class WindowPickerScenarios : public Run {
 protected:
@@ -162,6 +214,7 @@ TYPED_TEST_P(WindowPickerScenarios, EndsWithoutAUserByCancelCloseBoxEscapeOrOKOn
 }
 
 REGISTER_TYPED_TEST_SUITE_P(WindowScenarios, AgreementIsAnsweredWithKeysAndClicks,
+                            LicencesOfAnySizeAndWithNulBytesAreShownWholeAndAccepted,
                             NotesComeOnlyAfterTheProgressWindowIsGone);
 REGISTER_TYPED_TEST_SUITE_P(WindowPickerScenarios, ListsTheUsersSortedAndTakesADoubleClickOnARow,
                             EndsWithoutAUserByCancelCloseBoxEscapeOrOKOnNothing);
