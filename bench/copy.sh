@@ -14,17 +14,11 @@
 # The scratch folder is made under $BENCH_DIR (default /tmp) and removed at the end.
 # CASES (default "a b c m") picks cases; m is the peak memory.
 set -euo pipefail
+# shellcheck source=bench/lib/bench.sh
+. "$(dirname "$0")/lib/bench.sh"
 
-if [[ $# -lt 1 || ! -x $1 ]]; then
-    echo "usage: $0 QELPCOPY [RUNS]" >&2
-    exit 2
-fi
-tool=$(realpath "$1")
-runs=${2:-7}
-((runs >= 5)) || runs=5
-
-work=$(mktemp -d "${BENCH_DIR:-/tmp}/copybench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_arguments QELPCOPY 7 5 "$@"
+bench_scratch copybench
 
 # Files made by splitting one stream: one process instead of one per file.
 make_files() { # folder count size
@@ -46,36 +40,12 @@ sync
 mkdir -p "$work/u" "$work/logs"
 printf '1\tu\tBench\n' >"$work/users"
 run_tool() { # src dst
-    (cd "$work/logs" && HOTSYNC_ROOT="$work" "$tool" -username Bench -hotsyncdir "${2##*/}" \
+    (cd "$work/logs" && HOTSYNC_ROOT="$work" "$program" -username Bench -hotsyncdir "${2##*/}" \
         -datapath "$1/*")
 }
 # Through a shell, so the cost of expanding the names counts as the tool's search does.
 run_cp() { bash -c 'cp -f "$0"/* "$1"/' "$1" "$2"; }
 run_rsync() { rsync -rI "$1"/ "$2"/; }
-
-# Prepares the destination for one run: empty, or holding an older copy of every file.
-prepare() { # mode src dst
-    if [[ $1 == empty ]]; then
-        rm -rf "$3"
-        mkdir "$3"
-    else
-        [[ -d $3 ]] || cp -a "$2" "$3"
-        find "$3" -type f -exec touch -d @1500000000 {} +
-    fi
-    sync
-}
-
-# Microseconds one run takes; written data is left to the system, as the install does.
-timed() { # runner src dst
-    local t0 t1
-    t0=$EPOCHREALTIME
-    "$1" "$2" "$3" >/dev/null
-    t1=$EPOCHREALTIME
-    echo $(((${t1/./} - ${t0/./})))
-}
-
-median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {
-    print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 bench_case() { # label mode src goal
     local label=$1 mode=$2 src=$3 goal=$4 dst=$work/u/dst
@@ -84,17 +54,17 @@ bench_case() { # label mode src goal
     rm -rf "$dst"
     for ((i = 0; i < runs; i++)); do
         for who in ${orders[i % 3]}; do
-            prepare "$mode" "$src" "$dst"
+            prepare_destination "$mode" "$src" "$dst"
             case $who in
             tool)
-                tool_us+=("$(timed run_tool "$src" "$dst")")
+                tool_us+=("$(timed_us run_tool "$src" "$dst")")
                 if ((i == 0)) && ! diff -rq "$src" "$dst" >/dev/null; then
                     echo "$label: the program's copy differs from the source" >&2
                     exit 1
                 fi
                 ;;
-            cp) cp_us+=("$(timed run_cp "$src" "$dst")") ;;
-            rsync) rsync_us+=("$(timed run_rsync "$src" "$dst")") ;;
+            cp) cp_us+=("$(timed_us run_cp "$src" "$dst")") ;;
+            rsync) rsync_us+=("$(timed_us run_rsync "$src" "$dst")") ;;
             esac
         done
     done
@@ -114,10 +84,10 @@ bench_case() { # label mode src goal
 
 peak_memory() { # label src
     local dst=$work/u/dst
-    prepare empty "$2" "$dst"
+    prepare_destination empty "$2" "$dst"
     # The exit status is the number of files copied (254 for that many and more).
     (cd "$work/logs" && HOTSYNC_ROOT="$work" /usr/bin/time -f %M -o "$work/rss" \
-        "$tool" -username Bench -hotsyncdir dst -datapath "$2/*" >/dev/null) || true
+        "$program" -username Bench -hotsyncdir dst -datapath "$2/*" >/dev/null) || true
     # time puts a line about the exit status first; the figure is the last line.
     tail -n 1 "$work/rss" | awk -v l="$1" '{ printf "%-44s peak memory %6.2f MiB (goal < 8 MiB) %s\n",
         l, $1 / 1024, ($1 < 8192) ? "met" : "MISSED" }' 
