@@ -90,6 +90,7 @@ shown_ms() {
 }
 for size in 1 64; do
     licence "$size"
-    for ((i = 0; i < 3; i++)); do shown_ms; done >"$work/licence-$size.ms"
-    echo "a licence of $size MiB on the screen under Wine after $(median <"$work/licence-$size.ms") ms (median of 3 runs)"
+    shown=()
+    for ((i = 0; i < 3; i++)); do shown+=("$(shown_ms)"); done
+    echo "a licence of $size MiB on the screen under Wine after $(median "${shown[@]}") ms (median of 3 runs)"
 done
