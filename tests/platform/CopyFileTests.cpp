@@ -1,5 +1,7 @@
 #include "platform/WinBase.h"
 
+#include "platform/PreparedCopy.h"
+#include "platform/TempCopies.h"
 #include "tests/platform/TempDirTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TmpfsMount.h"
@@ -14,6 +16,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
@@ -538,35 +542,57 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
     }
 }
 
-// A process killed while a copy had a name leaves that file. The next copy that makes such
-// a name in the folder, a named copy or a replacement, removes the files of that exact name
-// whose process is gone, and leaves every other name alone.
-TEST_F(CopyFileTest, CopiesThatMakeNamesRemoveCopiesAbandonedByProcessesThatAreGone) {
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ASSERT_GT(gone, 0);
-    ::waitpid(gone, nullptr, 0);
-    const auto Hex = [](pid_t pid) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(pid));
-        return std::string(hex);
-    };
-    const std::string own = ".QELPcopy-" + Hex(gone);
-    const std::vector<std::string> abandoned = {own + "-0.tmp", own + "-1f.tmp"};
-    const std::vector<std::string> kept = {
-        ".QELPcopy-" + Hex(::getpid()) + "-0.tmp", // its process is still there
-        ".QELPcopy-0" + Hex(gone) + "-0.tmp",      // names the copy never makes
-        ".QELPcopy-+" + Hex(gone) + "-0.tmp",
-        own + "-00.tmp",
-        own + "-0.tmp.old",
-        own + "-0.TMP",
-        "QELPcopy-" + Hex(gone) + "-0.tmp",
-        ".copy-" + Hex(gone) + "-0.tmp", // another program's
-        own + "-2.tmp",                  // a folder
-        own + "-3.tmp",                  // a link
-        "victim",
-    };
+// Makes a file in the folder and gives it the name a copy of its own inode has; its name.
+std::string CopyNamedAfter(const std::string& folder, const std::string& file) {
+    char name[kTempNameSize];
+    FormatTempName(name, StatOf(folder + "/" + file).st_ino);
+    std::filesystem::rename(folder + "/" + file, folder + "/" + name);
+    return name;
+}
+
+// A process that holds an exclusive lock on a file, as a live run holds one on its copy,
+// until the object is gone.
+class CLockHolder {
+public:
+    explicit CLockHolder(const std::string& path) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            char ch = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &ch, 1);
+            ::close(m_release[1]);
+            (void)!::read(m_release[0], &ch, 1); // until the holder is let go
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char ch = 'n';
+        m_bHeld = ::read(ready[0], &ch, 1) == 1 && ch == 'y';
+        ::close(ready[0]);
+    }
+    ~CLockHolder() {
+        ::close(m_release[1]);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    CLockHolder(const CLockHolder&) = delete;
+    CLockHolder& operator=(const CLockHolder&) = delete;
+
+    bool Held() const { return m_bHeld; }
+
+private:
+    int m_release[2] = {-1, -1};
+    pid_t m_pid = -1;
+    bool m_bHeld = false;
+};
+
+// A killed run's copy is a regular file named after its own inode that no one holds. The
+// next copy that makes a name in the folder, a named copy or a replacement, removes those
+// and leaves every other entry alone: one that a live run holds, a file named after another
+// file's inode, names a copy never has, a folder, a link.
+TEST_F(CopyFileTest, CopiesThatMakeNamesRemoveOnlyAbandonedCopies) {
     struct Case {
         const char* what;
         std::vector<SystemCallRefusal> refusals;
@@ -577,28 +603,106 @@ TEST_F(CopyFileTest, CopiesThatMakeNamesRemoveCopiesAbandonedByProcessesThatAreG
     for (const Case& c : kCases) {
         const std::string folder = Path(c.what);
         std::filesystem::create_directory(folder);
-        for (const std::string& name : abandoned)
-            Write(folder + "/" + name, "half");
-        for (const std::string& name : kept)
-            Write(folder + "/" + name, "other");
-        std::filesystem::remove(folder + "/" + own + "-2.tmp");
-        std::filesystem::create_directory(folder + "/" + own + "-2.tmp");
-        std::filesystem::remove(folder + "/" + own + "-3.tmp");
-        std::filesystem::create_symlink("victim", folder + "/" + own + "-3.tmp");
         Write(folder + "/old", "previous");
+        Write(folder + "/victim", "other");
+        std::vector<std::string> kept = {"victim", "old"};
+        for (const char* file : {"a", "b"}) {
+            Write(folder + "/" + file, "half");
+            CopyNamedAfter(folder, file);
+        }
+        Write(folder + "/live", "held");
+        const std::string live = CopyNamedAfter(folder, "live");
+        const CLockHolder holder(folder + "/" + live);
+        ASSERT_TRUE(holder.Held()) << c.what;
+        kept.push_back(live);
+        std::filesystem::create_directory(folder + "/sub");
+        kept.push_back(CopyNamedAfter(folder, "sub"));
+        const std::string inode = live.substr(10, live.size() - 14); // the live copy's number
+        char victims[kTempNameSize];
+        FormatTempName(victims, StatOf(folder + "/victim").st_ino);
+        const std::string others[] = {
+            victims, // named after another file
+            ".QELPcopy-0" + inode + ".tmp",
+            ".QELPcopy-+" + inode + ".tmp",
+            ".QELPcopy-" + inode + ".tmp~",
+            ".QELPcopy-" + inode + ".TMP",
+            "QELPcopy-" + inode + ".tmp",
+            ".copy-" + inode + ".tmp",
+        };
+        for (const std::string& name : others) {
+            Write(folder + "/" + name, "a user's");
+            kept.push_back(name);
+        }
         const std::string target = folder + "/" + c.target;
         const int status = RunRefusing(
             c.refusals, [&] { return CopyFileA(source.c_str(), target.c_str(), FALSE) == TRUE; });
         EXPECT_TRUE(Exited(status, 0)) << c.what << ": wait status " << status;
         ExpectCopyOf(source, target);
-        std::vector<std::string> want = kept;
-        want.push_back("old");
         if (c.target != std::string("old"))
-            want.push_back(c.target);
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(List(folder), want) << c.what;
+            kept.push_back(c.target);
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(List(folder), kept) << c.what;
         EXPECT_EQ(Read(folder + "/victim"), "other") << c.what;
     }
+}
+
+// A run in another PID namespace sharing the folder, as in a container: its process numbers
+// mean nothing here. It holds a copy with a name (no unnamed files where it runs) while this
+// process replaces a file in the folder, which sweeps it; then it places its copy.
+TEST_F(CopyFileTest, TheSweepLeavesALiveCopyOfARunInAnotherPidNamespace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a PID namespace of its own needs root";
+    const std::string theirs = Source("theirs", Pattern(5000, 7), 0644);
+    const std::string ours = Source("ours", Pattern(3000, 8), 0644);
+    Write(Path("old"), "previous");
+    Write(Path("mine"), "previous");
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t outer = ::fork();
+    if (outer == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        // The first child made after unshare is process 1 of the new namespace.
+        if (::unshare(CLONE_NEWPID) != 0)
+            ::_exit(3);
+        const pid_t inner = ::fork();
+        if (inner == 0) {
+            if (!RefuseSystemCalls({kNoTmpFile}))
+                ::_exit(4);
+            PreparedCopyPtr copy = PrepareCopy(theirs.c_str(), Path("old").c_str(), FALSE);
+            const char ch = copy ? 'y' : 'n';
+            (void)!::write(ready[1], &ch, 1);
+            char go = 0;
+            (void)!::read(release[0], &go, 1);
+            ::_exit(PlaceCopy(std::move(copy)) ? 0 : 5);
+        }
+        int status = 0;
+        ::waitpid(inner, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 6);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char ch = 'n';
+    const bool bReady = ::read(ready[0], &ch, 1) == 1 && ch == 'y';
+    ::close(ready[0]);
+    std::vector<std::string> during;
+    if (bReady) {
+        const int swept = RunInChild(
+            [&] { return CopyFileA(ours.c_str(), Path("mine").c_str(), FALSE) == TRUE; });
+        EXPECT_TRUE(Exited(swept, 0)) << "wait status " << swept;
+        during = List(m_dir.string());
+    }
+    ::close(release[1]);
+    int status = 0;
+    ::waitpid(outer, &status, 0);
+    ASSERT_TRUE(bReady) << "the run in the other namespace made no copy; wait status " << status;
+    EXPECT_EQ(during.size(), 5u) << "its copy was taken while it was held";
+    EXPECT_TRUE(Exited(status, 0)) << "its copy could not be placed; wait status " << status;
+    ExpectCopyOf(theirs, Path("old"));
+    ExpectCopyOf(ours, Path("mine"));
+    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"mine", "old", "ours", "theirs"}));
 }
 
 unsigned long FreeBlocks(const std::string& path) {
