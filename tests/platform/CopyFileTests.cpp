@@ -2,6 +2,7 @@
 
 #include "platform/PreparedCopy.h"
 #include "platform/TempCopies.h"
+#include "platform/posix/SourceFile.h"
 #include "tests/platform/TempDirTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TmpfsMount.h"
@@ -16,8 +17,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
@@ -703,6 +706,118 @@ TEST_F(CopyFileTest, TheSweepLeavesALiveCopyOfARunInAnotherPidNamespace) {
     ExpectCopyOf(theirs, Path("old"));
     ExpectCopyOf(ours, Path("mine"));
     EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"mine", "old", "ours", "theirs"}));
+}
+
+// A process that has the file open for writing and mapped shared until the object is gone,
+// having written through the mapping, as a program rewriting it in place would.
+class CMappedWriter {
+public:
+    explicit CMappedWriter(const std::string& path) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int fd = ::open(path.c_str(), O_RDWR);
+            void* map = fd < 0 ? MAP_FAILED : ::mmap(nullptr, 4096, PROT_WRITE, MAP_SHARED, fd, 0);
+            char ch = map != MAP_FAILED ? 'y' : 'n';
+            if (map != MAP_FAILED)
+                static_cast<char*>(map)[0] = 'x';
+            (void)!::write(ready[1], &ch, 1);
+            ::close(m_release[1]);
+            (void)!::read(m_release[0], &ch, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char ch = 'n';
+        m_bMapped = ::read(ready[0], &ch, 1) == 1 && ch == 'y';
+        ::close(ready[0]);
+    }
+    ~CMappedWriter() { Release(); }
+    CMappedWriter(const CMappedWriter&) = delete;
+    CMappedWriter& operator=(const CMappedWriter&) = delete;
+
+    bool Mapped() const { return m_bMapped; }
+    void Release() {
+        if (m_pid <= 0)
+            return;
+        ::close(m_release[1]);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    int m_release[2] = {-1, -1};
+    pid_t m_pid = -1;
+    bool m_bMapped = false;
+};
+
+// A write through a shared mapping changes neither size nor times. The file is refused while
+// another process has it open for writing, and a writer that opens it during the copy breaks
+// the copy's lease; the owner of the file may take one, as the test is.
+TEST_F(CopyFileTest, ASourceOpenForWritingElsewhereFails) {
+    const std::string source = Source("source", Pattern(8192), 0644);
+    Write(Path("old"), "previous");
+    {
+        CMappedWriter writer(source);
+        ASSERT_TRUE(writer.Mapped());
+        EXPECT_FALSE(CopyFileA(source.c_str(), Path("old").c_str(), FALSE));
+        EXPECT_FALSE(CopyFileA(source.c_str(), Path("new").c_str(), FALSE));
+        EXPECT_EQ(Read(Path("old")), "previous");
+        EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"old", "source"}));
+        writer.Release();
+        EXPECT_TRUE(CopyFileA(source.c_str(), Path("old").c_str(), FALSE));
+    }
+
+    // The writer's open waits for the lease to end, which the source's closing does.
+    auto opened = std::make_unique<CSourceFile>();
+    ASSERT_TRUE(opened->Open(source.c_str()));
+    EXPECT_TRUE(opened->Unchanged());
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ::close(opened->Get()); // the lease goes with the last descriptor
+        ::_exit(::open(source.c_str(), O_WRONLY) >= 0 ? 0 : 1);
+    }
+    bool bBroken = false;
+    for (int i = 0; i < 5000 && !bBroken; ++i) {
+        bBroken = !opened->Unchanged();
+        if (!bBroken)
+            ::usleep(1000);
+    }
+    opened.reset();
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_TRUE(bBroken) << "a writer's open did not show";
+    EXPECT_TRUE(Exited(status, 0)) << "wait status " << status;
+}
+
+// Each of size, modification time and change time, one unit off on either side.
+TEST_F(CopyFileTest, AChangeShowsInTheSizeOrEitherTimeByOneUnit) {
+    struct stat before {};
+    before.st_size = 4096;
+    before.st_mtim = {1600000000, 500};
+    before.st_ctim = {1600000001, 700};
+    struct Case {
+        const char* what;
+        void (*change)(struct stat&);
+    };
+    const Case kCases[] = {
+        {"grown by a byte", [](struct stat& st) { ++st.st_size; }},
+        {"cut by a byte", [](struct stat& st) { --st.st_size; }},
+        {"modified a second later", [](struct stat& st) { ++st.st_mtim.tv_sec; }},
+        {"modified a second earlier", [](struct stat& st) { --st.st_mtim.tv_sec; }},
+        {"modified a nanosecond later", [](struct stat& st) { ++st.st_mtim.tv_nsec; }},
+        {"modified a nanosecond earlier", [](struct stat& st) { --st.st_mtim.tv_nsec; }},
+        {"changed a second later", [](struct stat& st) { ++st.st_ctim.tv_sec; }},
+        {"changed a nanosecond later", [](struct stat& st) { ++st.st_ctim.tv_nsec; }},
+        {"changed a nanosecond earlier", [](struct stat& st) { --st.st_ctim.tv_nsec; }},
+    };
+    EXPECT_TRUE(CSourceFile::ShowsNoChange(before, before));
+    for (const Case& c : kCases) {
+        struct stat after = before;
+        c.change(after);
+        EXPECT_FALSE(CSourceFile::ShowsNoChange(before, after)) << c.what;
+    }
 }
 
 unsigned long FreeBlocks(const std::string& path) {
