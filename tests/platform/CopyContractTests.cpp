@@ -17,14 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool IsReadOnly(const fs::path& path) {
     return (fs::status(path).permissions() & fs::perms::owner_write) == fs::perms::none;
 }
@@ -82,7 +74,7 @@ TEST(CopyContract, EachCaseGivesItsResultAndLeavesNothingElse) {
             MakeReadOnly(target);
         if (c.bReadOnlySource)
             MakeReadOnly(source);
-        std::vector<std::string> want = Names(dir);
+        std::vector<std::string> want = SortedNames(dir);
         if (c.want && c.target == Target::None)
             want.push_back("copy.dat");
         std::sort(want.begin(), want.end());
@@ -90,7 +82,7 @@ TEST(CopyContract, EachCaseGivesItsResultAndLeavesNothingElse) {
         const BOOL bCopied =
             CopyFileA((dir / c.source).string().c_str(), target.string().c_str(), c.bFailIfExists);
         EXPECT_EQ(bCopied, c.want) << c.what;
-        EXPECT_EQ(Names(dir), want) << c.what;
+        EXPECT_EQ(SortedNames(dir), want) << c.what;
         EXPECT_TRUE(fs::is_empty(dir / "sub")) << c.what;
         EXPECT_EQ(ReadFile(source), content) << c.what;
         if (c.target == Target::Folder)

@@ -553,21 +553,19 @@ std::string CopyNamedAfter(const std::string& folder, const std::string& file) {
     return name;
 }
 
-// A process that holds an exclusive lock on a file, as a live run holds one on its copy,
-// until the object is gone.
-class CLockHolder {
+// A child process that makes a state with hold and keeps it until the object is gone.
+class CHoldingChild {
 public:
-    explicit CLockHolder(const std::string& path) {
+    explicit CHoldingChild(const std::function<bool()>& hold) {
         int ready[2];
         if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
             return;
         m_pid = ::fork();
         if (m_pid == 0) {
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            char ch = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            char ch = hold() ? 'y' : 'n';
             (void)!::write(ready[1], &ch, 1);
             ::close(m_release[1]);
-            (void)!::read(m_release[0], &ch, 1); // until the holder is let go
+            (void)!::read(m_release[0], &ch, 1); // until the parent lets go
             ::_exit(0);
         }
         ::close(ready[1]);
@@ -575,21 +573,41 @@ public:
         m_bHeld = ::read(ready[0], &ch, 1) == 1 && ch == 'y';
         ::close(ready[0]);
     }
-    ~CLockHolder() {
-        ::close(m_release[1]);
-        if (m_pid > 0)
-            ::waitpid(m_pid, nullptr, 0);
-    }
-    CLockHolder(const CLockHolder&) = delete;
-    CLockHolder& operator=(const CLockHolder&) = delete;
+    ~CHoldingChild() { Release(); }
+    CHoldingChild(const CHoldingChild&) = delete;
+    CHoldingChild& operator=(const CHoldingChild&) = delete;
 
     bool Held() const { return m_bHeld; }
+    void Release() {
+        if (m_pid <= 0)
+            return;
+        ::close(m_release[1]);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
 
 private:
     int m_release[2] = {-1, -1};
     pid_t m_pid = -1;
     bool m_bHeld = false;
 };
+
+// Holds an exclusive lock on the file, as a live run holds one on its copy.
+bool HoldLock(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+}
+
+// Has the file open for writing and mapped shared, having written through the mapping, as a
+// program rewriting it in place would.
+bool HoldWritableMapping(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR);
+    void* map = fd < 0 ? MAP_FAILED : ::mmap(nullptr, 4096, PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        return false;
+    static_cast<char*>(map)[0] = 'x';
+    return true;
+}
 
 // A killed run's copy is a regular file named after its own inode that no one holds. The
 // next copy that makes a name in the folder, a named copy or a replacement, removes those
@@ -615,7 +633,7 @@ TEST_F(CopyFileTest, CopiesThatMakeNamesRemoveOnlyAbandonedCopies) {
         }
         Write(folder + "/live", "held");
         const std::string live = CopyNamedAfter(folder, "live");
-        const CLockHolder holder(folder + "/" + live);
+        const CHoldingChild holder([&] { return HoldLock(folder + "/" + live); });
         ASSERT_TRUE(holder.Held()) << c.what;
         kept.push_back(live);
         std::filesystem::create_directory(folder + "/sub");
@@ -708,50 +726,6 @@ TEST_F(CopyFileTest, TheSweepLeavesALiveCopyOfARunInAnotherPidNamespace) {
     EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"mine", "old", "ours", "theirs"}));
 }
 
-// A process that has the file open for writing and mapped shared until the object is gone,
-// having written through the mapping, as a program rewriting it in place would.
-class CMappedWriter {
-public:
-    explicit CMappedWriter(const std::string& path) {
-        int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const int fd = ::open(path.c_str(), O_RDWR);
-            void* map = fd < 0 ? MAP_FAILED : ::mmap(nullptr, 4096, PROT_WRITE, MAP_SHARED, fd, 0);
-            char ch = map != MAP_FAILED ? 'y' : 'n';
-            if (map != MAP_FAILED)
-                static_cast<char*>(map)[0] = 'x';
-            (void)!::write(ready[1], &ch, 1);
-            ::close(m_release[1]);
-            (void)!::read(m_release[0], &ch, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char ch = 'n';
-        m_bMapped = ::read(ready[0], &ch, 1) == 1 && ch == 'y';
-        ::close(ready[0]);
-    }
-    ~CMappedWriter() { Release(); }
-    CMappedWriter(const CMappedWriter&) = delete;
-    CMappedWriter& operator=(const CMappedWriter&) = delete;
-
-    bool Mapped() const { return m_bMapped; }
-    void Release() {
-        if (m_pid <= 0)
-            return;
-        ::close(m_release[1]);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    int m_release[2] = {-1, -1};
-    pid_t m_pid = -1;
-    bool m_bMapped = false;
-};
-
 // A write through a shared mapping changes neither size nor times. The file is refused while
 // another process has it open for writing, and a writer that opens it during the copy breaks
 // the copy's lease; the owner of the file may take one, as the test is.
@@ -759,8 +733,8 @@ TEST_F(CopyFileTest, ASourceOpenForWritingElsewhereFails) {
     const std::string source = Source("source", Pattern(8192), 0644);
     Write(Path("old"), "previous");
     {
-        CMappedWriter writer(source);
-        ASSERT_TRUE(writer.Mapped());
+        CHoldingChild writer([&] { return HoldWritableMapping(source); });
+        ASSERT_TRUE(writer.Held());
         EXPECT_FALSE(CopyFileA(source.c_str(), Path("old").c_str(), FALSE));
         EXPECT_FALSE(CopyFileA(source.c_str(), Path("new").c_str(), FALSE));
         EXPECT_EQ(Read(Path("old")), "previous");

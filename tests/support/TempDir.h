@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -22,3 +23,5 @@ private:
 std::string ReadFile(const std::filesystem::path& path);
 // Writes the bytes to the file, creating its folders; replaces what was there.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// The names in the folder, sorted, without "." and "..".
+std::vector<std::string> SortedNames(const std::filesystem::path& folder);
