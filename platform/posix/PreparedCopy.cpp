@@ -132,6 +132,14 @@ bool CreateNamedCopy(CPreparedCopy& copy, mode_t mode) {
     }
 }
 
+// A file system without unnamed files may be one that reports a failed write only when the
+// file is closed (NFS does); the copy stays open to keep its lock, so a second descriptor of
+// it is closed instead, which asks the same.
+bool ReportsNoWriteError(const CPreparedCopy& copy) {
+    CDescriptor second(::dup(copy.m_out.Get()));
+    return second.IsOpen() && second.Close();
+}
+
 enum class Existing { None, Same, Keep, Replace };
 
 // What the file at the target's name asks for: Same when it is the source itself, Keep when
@@ -253,7 +261,7 @@ PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOO
     else if (!CreateNamedCopy(*copy, mode))
         return nullptr;
     copy->m_bNamed = fd < 0;
-    if (!FillCopy(source, copy->m_out.Get()))
+    if (!FillCopy(source, copy->m_out.Get()) || (copy->m_bNamed && !ReportsNoWriteError(*copy)))
         return nullptr;
     return copy;
 }
@@ -272,6 +280,10 @@ PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget,
 BOOL PlaceCopy(PreparedCopyPtr pCopy) {
     if (!pCopy)
         return FALSE;
-    const bool bPlaced = pCopy->m_bNamed ? PlaceNamed(*pCopy) : PlaceUnnamed(*pCopy);
-    return bPlaced ? TRUE : FALSE;
+    try {
+        const bool bPlaced = pCopy->m_bNamed ? PlaceNamed(*pCopy) : PlaceUnnamed(*pCopy);
+        return bPlaced ? TRUE : FALSE;
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
 }
