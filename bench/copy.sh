@@ -15,18 +15,12 @@
 # CASES (default "a b c m") picks cases; m is the peak memory. OTHER=PROGRAM runs another build
 # of the program (today's, say) in the same turns, as a fourth column.
 set -euo pipefail
+# shellcheck source=bench/lib/bench.sh
+. "$(dirname "$0")/lib/bench.sh"
 
-if [[ $# -lt 1 || ! -x $1 ]]; then
-    echo "usage: $0 QELPCOPY [RUNS]" >&2
-    exit 2
-fi
-tool=$(realpath "$1")
+bench_arguments QELPCOPY 7 5 "$@"
+bench_scratch copybench
 other=${OTHER:+$(realpath "$OTHER")}
-runs=${2:-7}
-((runs >= 5)) || runs=5
-
-work=$(mktemp -d "${BENCH_DIR:-/tmp}/copybench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
 
 # Files made by splitting one stream: one process instead of one per file.
 make_files() { # folder count size
@@ -51,35 +45,11 @@ run_program() { # program src dst
     (cd "$work/logs" && HOTSYNC_ROOT="$work" "$1" -username Bench -hotsyncdir "${3##*/}" \
         -datapath "$2/*")
 }
-run_tool() { run_program "$tool" "$@"; }
+run_tool() { run_program "$program" "$@"; }
 run_other() { run_program "$other" "$@"; }
 # Through a shell, so the cost of expanding the names counts as the tool's search does.
 run_cp() { bash -c 'cp -f "$0"/* "$1"/' "$1" "$2"; }
 run_rsync() { rsync -rI "$1"/ "$2"/; }
-
-# Prepares the destination for one run: empty, or holding an older copy of every file.
-prepare() { # mode src dst
-    if [[ $1 == empty ]]; then
-        rm -rf "$3"
-        mkdir "$3"
-    else
-        [[ -d $3 ]] || cp -a "$2" "$3"
-        find "$3" -type f -exec touch -d @1500000000 {} +
-    fi
-    sync
-}
-
-# Microseconds one run takes; written data is left to the system, as the install does.
-timed() { # runner src dst
-    local t0 t1
-    t0=$EPOCHREALTIME
-    "$1" "$2" "$3" >/dev/null
-    t1=$EPOCHREALTIME
-    echo $(((${t1/./} - ${t0/./})))
-}
-
-median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {
-    print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 bench_case() { # label mode src goal
     local label=$1 mode=$2 src=$3 goal=$4 dst=$work/u/dst
@@ -90,18 +60,18 @@ bench_case() { # label mode src goal
     rm -rf "$dst"
     for ((i = 0; i < runs; i++)); do
         for who in ${orders[i % ${#orders[@]}]}; do
-            prepare "$mode" "$src" "$dst"
+            prepare_destination "$mode" "$src" "$dst"
             case $who in
             tool)
-                tool_us+=("$(timed run_tool "$src" "$dst")")
+                tool_us+=("$(timed_us run_tool "$src" "$dst")")
                 if ((i == 0)) && ! diff -rq "$src" "$dst" >/dev/null; then
                     echo "$label: the program's copy differs from the source" >&2
                     exit 1
                 fi
                 ;;
-            other) other_us+=("$(timed run_other "$src" "$dst")") ;;
-            cp) cp_us+=("$(timed run_cp "$src" "$dst")") ;;
-            rsync) rsync_us+=("$(timed run_rsync "$src" "$dst")") ;;
+            other) other_us+=("$(timed_us run_other "$src" "$dst")") ;;
+            cp) cp_us+=("$(timed_us run_cp "$src" "$dst")") ;;
+            rsync) rsync_us+=("$(timed_us run_rsync "$src" "$dst")") ;;
             esac
         done
     done
@@ -128,10 +98,10 @@ bench_case() { # label mode src goal
 
 peak_memory() { # label src
     local dst=$work/u/dst
-    prepare empty "$2" "$dst"
+    prepare_destination empty "$2" "$dst"
     # The exit status is the number of files copied (254 for that many and more).
     (cd "$work/logs" && HOTSYNC_ROOT="$work" /usr/bin/time -f %M -o "$work/rss" \
-        "$tool" -username Bench -hotsyncdir dst -datapath "$2/*" >/dev/null) || true
+        "$program" -username Bench -hotsyncdir dst -datapath "$2/*" >/dev/null) || true
     # time puts a line about the exit status first; the figure is the last line.
     tail -n 1 "$work/rss" | awk -v l="$1" '{ printf "%-44s peak memory %6.2f MiB (goal < 8 MiB) %s\n",
         l, $1 / 1024, ($1 < 8192) ? "met" : "MISSED" }' 

@@ -3,6 +3,7 @@
 // last-write time, failures; and never a file left behind.
 #include "platform/WinBase.h"
 
+#include "tests/support/FileContent.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST(CopyContract, EachCaseGivesItsResultAndLeavesNothingElse) {
             MakeReadOnly(target);
         if (c.bReadOnlySource)
             MakeReadOnly(source);
-        std::vector<std::string> want = SortedNames(dir);
+        std::vector<std::string> want = Names(dir);
         if (c.want && c.target == Target::None)
             want.push_back("copy.dat");
         std::sort(want.begin(), want.end());
@@ -82,7 +83,7 @@ TEST(CopyContract, EachCaseGivesItsResultAndLeavesNothingElse) {
         const BOOL bCopied =
             CopyFileA((dir / c.source).string().c_str(), target.string().c_str(), c.bFailIfExists);
         EXPECT_EQ(bCopied, c.want) << c.what;
-        EXPECT_EQ(SortedNames(dir), want) << c.what;
+        EXPECT_EQ(Names(dir), want) << c.what;
         EXPECT_TRUE(fs::is_empty(dir / "sub")) << c.what;
         EXPECT_EQ(ReadFile(source), content) << c.what;
         if (c.target == Target::Folder)

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 class TempDir {
 public:
@@ -18,10 +17,3 @@ public:
 private:
     std::filesystem::path m_path;
 };
-
-// The whole content of a file as bytes; empty when it cannot be read.
-std::string ReadFile(const std::filesystem::path& path);
-// Writes the bytes to the file, creating its folders; replaces what was there.
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
-// The names in the folder, sorted, without "." and "..".
-std::vector<std::string> SortedNames(const std::filesystem::path& folder);
