@@ -12,13 +12,15 @@
 #            user whose destination folder is DST
 #   RUNS     runs of each program per case, in turns, at least 5 (default 7)
 # The scratch folder is made under $BENCH_DIR (default /tmp) and removed at the end.
-# CASES (default "a b c m") picks cases; m is the peak memory.
+# CASES (default "a b c m") picks cases; m is the peak memory. OTHER=PROGRAM runs another build
+# of the program (today's, say) in the same turns, as a fourth column.
 set -euo pipefail
 # shellcheck source=bench/lib/bench.sh
 . "$(dirname "$0")/lib/bench.sh"
 
 bench_arguments QELPCOPY 7 5 "$@"
 bench_scratch copybench
+other=${OTHER:+$(realpath "$OTHER")}
 
 # Files made by splitting one stream: one process instead of one per file.
 make_files() { # folder count size
@@ -39,21 +41,25 @@ sync
 # dst. The log goes to a folder of its own.
 mkdir -p "$work/u" "$work/logs"
 printf '1\tu\tBench\n' >"$work/users"
-run_tool() { # src dst
-    (cd "$work/logs" && HOTSYNC_ROOT="$work" "$program" -username Bench -hotsyncdir "${2##*/}" \
-        -datapath "$1/*")
+run_program() { # program src dst
+    (cd "$work/logs" && HOTSYNC_ROOT="$work" "$1" -username Bench -hotsyncdir "${3##*/}" \
+        -datapath "$2/*")
 }
+run_tool() { run_program "$program" "$@"; }
+run_other() { run_program "$other" "$@"; }
 # Through a shell, so the cost of expanding the names counts as the tool's search does.
 run_cp() { bash -c 'cp -f "$0"/* "$1"/' "$1" "$2"; }
 run_rsync() { rsync -rI "$1"/ "$2"/; }
 
 bench_case() { # label mode src goal
     local label=$1 mode=$2 src=$3 goal=$4 dst=$work/u/dst
-    local -a tool_us=() cp_us=() rsync_us=()
+    local -a tool_us=() cp_us=() rsync_us=() other_us=()
     local -a orders=("tool cp rsync" "cp rsync tool" "rsync tool cp")
+    [[ -z $other ]] || orders=("tool other cp rsync" "other cp rsync tool" "cp rsync tool other"
+        "rsync tool other cp")
     rm -rf "$dst"
     for ((i = 0; i < runs; i++)); do
-        for who in ${orders[i % 3]}; do
+        for who in ${orders[i % ${#orders[@]}]}; do
             prepare_destination "$mode" "$src" "$dst"
             case $who in
             tool)
@@ -63,6 +69,7 @@ bench_case() { # label mode src goal
                     exit 1
                 fi
                 ;;
+            other) other_us+=("$(timed_us run_other "$src" "$dst")") ;;
             cp) cp_us+=("$(timed_us run_cp "$src" "$dst")") ;;
             rsync) rsync_us+=("$(timed_us run_rsync "$src" "$dst")") ;;
             esac
@@ -80,6 +87,13 @@ bench_case() { # label mode src goal
     echo "    program runs (us): ${tool_us[*]}"
     echo "    cp runs (us):      ${cp_us[*]}"
     echo "    rsync runs (us):   ${rsync_us[*]}"
+    if [[ -n $other ]]; then
+        local o
+        o=$(median "${other_us[@]}")
+        awk -v t="$t" -v o="$o" -v c="$c" 'BEGIN {
+            printf "    other %9.1f ms   program/other %.3f   other/cp %.3f\n", o / 1000, t / o, o / c }'
+        echo "    other runs (us):   ${other_us[*]}"
+    fi
 }
 
 peak_memory() { # label src
