@@ -39,6 +39,9 @@ public:
     CString GetFilePath() const;
 
 private:
+    // The data copy's copies made ahead read the matches after the current one.
+    friend class CCopyAhead;
+
     BOOL ReadFolder(const CString& strPattern);
     const char* Current() const;
 
