@@ -192,9 +192,9 @@ TEST_F(CopyAhead, OnOneProcessorEachFileIsCopiedOnlyWhenItsTurnComes) {
     StartedProgram started;
     ASSERT_TRUE(StartHeld(run, started));
     const std::string openedWhileHeld = ReadAll(opened);
-    const auto threads = std::distance(
-        fs::directory_iterator("/proc/" + std::to_string(started.pid) + "/task"),
-        fs::directory_iterator());
+    const auto threads =
+        std::distance(fs::directory_iterator("/proc/" + std::to_string(started.pid) + "/task"),
+                      fs::directory_iterator());
     WriteFile(release, "");
     const ProgramResult result = FinishProgram(started);
 
@@ -206,9 +206,7 @@ TEST_F(CopyAhead, OnOneProcessorEachFileIsCopiedOnlyWhenItsTurnComes) {
 
 TEST_F(CopyAhead, WhereNoThreadCanBeStartedEveryFileIsCopiedInTheLoop) {
     ProgramRun run = Program({"-username", "Jane", "-datapath", pattern});
-    run.prepare = [] {
-        return RefuseSystemCalls({{SYS_clone3, ENOSYS}, {SYS_clone, EAGAIN}});
-    };
+    run.prepare = [] { return RefuseSystemCalls({{SYS_clone3, ENOSYS}, {SYS_clone, EAGAIN}}); };
     const ProgramResult result = RunProgram(run);
     EXPECT_EQ(result.exitStatus, kFiles) << result.err;
     std::vector<std::string> lines = DataLines(kFiles);

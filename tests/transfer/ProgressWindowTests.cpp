@@ -104,8 +104,9 @@ TEST_F(ProgressWindow, AFailingCopyAmongManyLeavesItsOldTargetAndTheOthersGoOn) 
     EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-progress"}), kFiles - 1);
 
     Writes want{kBranding, Range(kFiles), "1002 text: To " + Destination()};
-    std::string log = "UserName: Jane\r\nUserPath: " + Destination() + "\r\nDataSource: " +
-                      pattern + "\r\nDataDestination: " + Destination() + "\r\n";
+    std::string log = "UserName: Jane\r\nUserPath: " + Destination() +
+                      "\r\nDataSource: " + pattern + "\r\nDataDestination: " + Destination() +
+                      "\r\n";
     for (int i = 0, nDone = 0; i < kFiles; ++i) {
         const std::string& path = paths[static_cast<std::size_t>(i)];
         want.push_back(Pos(nDone));
