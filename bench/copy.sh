@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures a copy program against "cp -f SRC/* DST/" on the cases the install meets, with
 # "rsync -rI SRC/ DST/" beside them as the peer that, like the program, replaces a file by
-# renaming a complete copy over it:
+# renaming a complete copy over it, and the program on one processor (where it starts no
+# workers and copies each file in its turn, as before the workers) as the sequential peer:
 #   (a) 10,000 files of 4 KiB into an empty folder,
 #   (b) the same into a folder that already holds an older copy of every file,
 #   (c) four files of 256 MiB into an empty folder,
@@ -45,10 +46,16 @@ sync
 # dst. The log goes to a folder of its own.
 mkdir -p "$work/u" "$work/logs"
 printf '1\tu\tBench\n' >"$work/users"
-run_tool() { # src dst
-    (cd "$work/logs" && HOTSYNC_ROOT="$work" "$tool" -username Bench -hotsyncdir "${2##*/}" \
-        -datapath "$1/*")
+# The program, started through a launcher when one is given (taskset for one processor).
+run_with() { # src dst [launcher ...]
+    local src=$1 dst=$2
+    shift 2
+    (cd "$work/logs" && HOTSYNC_ROOT="$work" "$@" "$tool" -username Bench -hotsyncdir "${dst##*/}" \
+        -datapath "$src/*")
 }
+run_tool() { run_with "$1" "$2"; }
+one_cpu=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')
+run_one() { run_with "$1" "$2" taskset -c "$one_cpu"; }
 # Through a shell, so the cost of expanding the names counts as the tool's search does.
 run_cp() { bash -c 'cp -f "$0"/* "$1"/' "$1" "$2"; }
 run_rsync() { rsync -rI "$1"/ "$2"/; }
@@ -79,11 +86,11 @@ median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {
 
 bench_case() { # label mode src goal
     local label=$1 mode=$2 src=$3 goal=$4 dst=$work/u/dst
-    local -a tool_us=() cp_us=() rsync_us=()
-    local -a orders=("tool cp rsync" "cp rsync tool" "rsync tool cp")
+    local -a tool_us=() cp_us=() rsync_us=() one_us=()
+    local -a orders=("tool cp rsync one" "cp rsync one tool" "rsync one tool cp" "one tool cp rsync")
     rm -rf "$dst"
     for ((i = 0; i < runs; i++)); do
-        for who in ${orders[i % 3]}; do
+        for who in ${orders[i % 4]}; do
             prepare "$mode" "$src" "$dst"
             case $who in
             tool)
@@ -95,21 +102,25 @@ bench_case() { # label mode src goal
                 ;;
             cp) cp_us+=("$(timed run_cp "$src" "$dst")") ;;
             rsync) rsync_us+=("$(timed run_rsync "$src" "$dst")") ;;
+            one) one_us+=("$(timed run_one "$src" "$dst")") ;;
             esac
         done
     done
     rm -rf "$dst"
-    local t c r
+    local t c r o
     t=$(median "${tool_us[@]}")
     c=$(median "${cp_us[@]}")
     r=$(median "${rsync_us[@]}")
-    awk -v l="$label" -v t="$t" -v c="$c" -v r="$r" -v g="$goal" 'BEGIN {
-        printf "%-44s program %9.1f ms   cp %9.1f ms   rsync %9.1f ms\n", l, t / 1000, c / 1000, r / 1000
-        printf "%-44s program/cp %.3f (goal <= %.2f) %s   rsync/cp %.3f\n", "", t / c, g,
-            (t / c <= g) ? "met" : "MISSED", r / c }'
+    o=$(median "${one_us[@]}")
+    awk -v l="$label" -v t="$t" -v c="$c" -v r="$r" -v o="$o" -v g="$goal" 'BEGIN {
+        printf "%-44s program %9.1f ms   cp %9.1f ms   rsync %9.1f ms   one cpu %9.1f ms\n", l,
+            t / 1000, c / 1000, r / 1000, o / 1000
+        printf "%-44s program/cp %.3f (goal <= %.2f) %s   rsync/cp %.3f   program/one cpu %.3f\n",
+            "", t / c, g, (t / c <= g) ? "met" : "MISSED", r / c, t / o }'
     echo "    program runs (us): ${tool_us[*]}"
     echo "    cp runs (us):      ${cp_us[*]}"
     echo "    rsync runs (us):   ${rsync_us[*]}"
+    echo "    one cpu runs (us): ${one_us[*]}"
 }
 
 peak_memory() { # label src
@@ -125,7 +136,7 @@ peak_memory() { # label src
 }
 
 echo "$runs runs of each, in turns; medians:"
-! wants a || bench_case "(a) 10,000 x 4 KiB into an empty folder" empty "$work/small" 1.0
+! wants a || bench_case "(a) 10,000 x 4 KiB into an empty folder" empty "$work/small" 0.5
 ! wants b || bench_case "(b) 10,000 x 4 KiB over older copies" existing "$work/small" 1.1
 ! wants c || bench_case "(c) 4 x 256 MiB into an empty folder" empty "$work/big" 1.02
 ! wants m || peak_memory "(a) 10,000 x 4 KiB" "$work/small"

@@ -3,7 +3,8 @@
 #  (a) a run that shows nothing (no DISPLAY) against a C++ program that only starts and
 #      exits: the toolkit is never loaded, so the two should be within 1 ms;
 #  (b) 10,000 small files with -progress on a virtual display against the same run
-#      without it: the progress window should cost at most 1.1 times.
+#      without it: the progress window should cost at most 1.1 times;
+#  (c) the same at a terminal, where the progress window is the terminal's status line.
 # Uses hyperfine when installed (scripts/install-deps installs it), else timed loops.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -85,21 +86,32 @@ for ((i = 0; i < 150; i++)); do
 done
 # The two runs alternate, each pair in the other order than the last and into folders of
 # their own, so that the disk's slow drift (freed blocks are discarded in the background)
-# weighs on both alike.
-runs=15
-for ((i = 0; i < runs; i++)); do
-    for kind in $( ((i % 2)) && echo "progress plain" || echo "plain progress"); do
-        options=(-username "Jane Smith" -hotsyncdir "$kind$i" -datapath "$work/files/*.dat")
-        [ "$kind" = progress ] && options+=(-progress)
-        start=$(date +%s%N)
-        "$bin/QELPcopy" "${options[@]}" >/dev/null 2>&1 || true
-        end=$(date +%s%N)
-        echo $((end - start)) >> "$work/$kind.times"
+# weighs on both alike. With "terminal", each run is given a terminal of its own (script),
+# where the progress window is the terminal's status line.
+compare_progress() { # where
+    local runs=15 kind i start end
+    rm -f "$work/plain.times" "$work/progress.times"
+    for ((i = 0; i < runs; i++)); do
+        for kind in $( ((i % 2)) && echo "progress plain" || echo "plain progress"); do
+            local command=("$bin/QELPcopy" -username "Jane Smith" -hotsyncdir "$kind$i"
+                -datapath "$work/files/*.dat")
+            [ "$kind" = progress ] && command+=(-progress)
+            [ "$1" = terminal ] && command=(script -qec "$(printf '%q ' "${command[@]}")" /dev/null)
+            start=$(date +%s%N)
+            "${command[@]}" >/dev/null 2>&1 </dev/null || true
+            end=$(date +%s%N)
+            echo $((end - start)) >> "$work/$kind.times"
+        done
+        rm -rf "$HOTSYNC_ROOT/JaneS/plain$i" "$HOTSYNC_ROOT/JaneS/progress$i"
     done
-    rm -rf "$HOTSYNC_ROOT/JaneS/plain$i" "$HOTSYNC_ROOT/JaneS/progress$i"
-done
-plain=$(median_of "$work/plain.times")
-progress=$(median_of "$work/progress.times")
-awk -v p="$plain" -v w="$progress" 'BEGIN {
-    printf "    without -progress   %8.1f ms\n    with -progress      %8.1f ms\n", p, w
-    printf "    ratio               %8.3f (goal: at most 1.1)\n", w / p }'
+    local plain progress
+    plain=$(median_of "$work/plain.times")
+    progress=$(median_of "$work/progress.times")
+    awk -v p="$plain" -v w="$progress" 'BEGIN {
+        printf "    without -progress   %8.1f ms\n    with -progress      %8.1f ms\n", p, w
+        printf "    ratio               %8.3f (goal: at most 1.1)\n", w / p }'
+}
+compare_progress window
+
+echo "(c) the same at a terminal, with -progress (the status line) and without"
+(unset DISPLAY; compare_progress terminal)
