@@ -10,7 +10,8 @@
 
 namespace standin {
 
-// Which operation is called, and the file it is about (for the faults limited to a file).
+// Which operation is called, and the file it is about (for the faults and holds limited to a
+// file).
 struct Operation {
     std::string_view library;
     int ordinal = 0;
@@ -25,7 +26,7 @@ int RunCall(const Operation& operation, std::initializer_list<Argument> argument
             Work work) noexcept {
     try {
         const Store store = Store::Load();
-        store.WaitWhileHeld(operation.library, operation.ordinal);
+        store.WaitWhileHeld(operation.library, operation.ordinal, operation.pszFilePath);
         const std::optional<int> fault =
             store.FaultAnswer(operation.library, operation.ordinal, operation.pszFilePath);
         const int answer = fault ? *fault : work(store);

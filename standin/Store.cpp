@@ -81,10 +81,12 @@ std::filesystem::path Store::InstallFolder(const User& user) const {
 }
 
 // Read afresh at every look, so that removing the file or the line lets the call go on.
-void Store::WaitWhileHeld(std::string_view library, int ordinal) const {
+void Store::WaitWhileHeld(std::string_view library, int ordinal, const char* pszFilePath) const {
     if (!m_bRootExists)
         return;
     const std::string held = std::string(library) + ' ' + std::to_string(ordinal);
+    const std::string heldForFile =
+        pszFilePath != nullptr ? held + ' ' + std::string(BaseName(pszFilePath)) : held;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < deadline) {
         const std::optional<std::string> text =
@@ -92,7 +94,8 @@ void Store::WaitWhileHeld(std::string_view library, int ordinal) const {
         if (!text)
             return;
         const std::vector<std::string_view> lines = SplitLines(*text);
-        if (std::find(lines.begin(), lines.end(), held) == lines.end())
+        if (std::find(lines.begin(), lines.end(), held) == lines.end() &&
+            std::find(lines.begin(), lines.end(), heldForFile) == lines.end())
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

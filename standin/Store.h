@@ -39,9 +39,10 @@ public:
     std::optional<int> FaultAnswer(std::string_view library, int ordinal,
                                    const char* pszFilePath) const;
 
-    // Waits while ROOT/hold has a line "LIBRARY ORDINAL" naming this operation, at most a
-    // minute: a test looks at the program while one of its calls is held.
-    void WaitWhileHeld(std::string_view library, int ordinal) const;
+    // Waits while ROOT/hold has a line "LIBRARY ORDINAL" naming this operation, or
+    // "LIBRARY ORDINAL FILENAME" naming it for a file of that base name, at most a minute: a
+    // test looks at the program while one of its calls is held.
+    void WaitWhileHeld(std::string_view library, int ordinal, const char* pszFilePath) const;
 
     // Appends the text to the named file in the root; false when the root does not exist or
     // the file cannot be written.

@@ -1,6 +1,7 @@
 // Data files copied and application files queued, through the real program: the count as
 // exit code, the log, the stand-in's record of calls and the files afterwards.
 #include "tests/e2e/FileTransferFixture.h"
+#include "tests/support/FileContent.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Every way the install run can end, through the real program: exit code, message boxes
 // (on standard error without a display or terminal) and the log's exact bytes.
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // FIFOs, quotes in names, a folder's own order, full paths resolved lexically and a file
 // system that fills.
 #include "tests/e2e/FileTransferFixture.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/TmpfsMount.h"
 
 #include <optional>

@@ -2,6 +2,7 @@
 // preloaded shim: the copy may hold a mix of old and new bytes, so the file fails. It is left
 // out of the count and the log, an older copy of it stays as it was, nothing else is left in
 // the folder, and the other files go on.
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,7 @@
 // The program gives the manager's libraries room for 512 characters of a directory. One of
 // 512 fits and is used; a longer one is refused by the library and ends the run with its
 // error code, and nothing is written past the room.
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 namespace {

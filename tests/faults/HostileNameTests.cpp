@@ -1,6 +1,7 @@
 // Names chosen against the program: a symbolic link planted at the log's name, and names of
 // files, users and folders that hold line ends and terminal commands. The log is written
 // where it belongs and holds the lines of the run and no others.
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // the old file or the new one, whole, nothing half-written is left under a name of its own,
 // and the next run copies the file and leaves the folder holding just the target.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 #include "tests/support/PatternFile.h"
 
@@ -42,14 +43,6 @@ bool CopyUnderWay(pid_t pid, const fs::path& folder) {
             return true;
     }
     return false;
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 constexpr unsigned kTmpFileOnly = O_TMPFILE & ~O_DIRECTORY;

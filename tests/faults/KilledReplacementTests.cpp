@@ -3,6 +3,7 @@
 // over the old file. The next run replaces every file and leaves no hidden copy behind,
 // while files of other names, a user's among them, stay.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 #include <fcntl.h>
@@ -13,14 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The number of a process that has ended, in the hexadecimal of the copy's names.
 std::string GoneProcess() {

@@ -1,6 +1,7 @@
 // Every operation of the manager's libraries answering each boundary value, through the
 // stand-in's faults file: the program tells success from failure by the rule of each
 // operation, and the exit code, the messages and the log follow from that alone.
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 #include <climits>

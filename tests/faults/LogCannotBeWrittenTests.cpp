@@ -1,5 +1,6 @@
 // The install log cannot be written where the program runs: the run still copies, shows
 // the notes and ends with its exit code, and the folder it runs in is left as it was.
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 #include "tests/support/TmpfsMount.h"
 

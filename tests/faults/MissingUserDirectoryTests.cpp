@@ -2,6 +2,7 @@
 // no data file is copied, and with progress shown and nothing else to do that is the
 // nothing-found warning. The install aide makes the directory for its own folder and takes
 // the applications; the destination folder is never made.
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 namespace {

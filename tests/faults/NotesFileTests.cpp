@@ -1,5 +1,6 @@
 // Notes far larger than any text, or that never end: the run completes and shows them
 // whole, or warns that the file cannot be read.
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 #include <climits>

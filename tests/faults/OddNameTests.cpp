@@ -2,6 +2,7 @@
 // place a name goes: the user, the sub-folder, the folders of both patterns, and the paths
 // of the agreement and the notes. Each reaches the libraries, the file system, the messages
 // and the log exactly as given.
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // What the program is handed by whoever starts it: standard descriptors left closed, output
 // into pipes nobody reads any more, a limit on the size of the files it writes. The run still
 // ends with its exit code, and the log holds the log and nothing else.
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // Home and End, the page keys and typed characters. Tab, Tab reaches the list from OK, and
 // Enter then presses OK for the row chosen, so the run's log names the row.
 #include "tests/fltk/WindowedRunFixture.h"
+#include "tests/support/FileContent.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,6 @@
 // When the toolkit is loaded, and what the run does when it cannot have windows.
 #include "tests/fltk/WindowedRunFixture.h"
+#include "tests/support/FileContent.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "tests/fltk/WindowedRunFixture.h"
+#include "tests/support/FileContent.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The install run's windows on a display, answered with the keyboard, the mouse and the
 // window manager's close box; what they show is read back from the backend's test dump.
 #include "tests/fltk/WindowedRunFixture.h"
+#include "tests/support/FileContent.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // which writes no test dump.
 #include "tests/fltk/VirtualDisplay.h"
 #include "tests/package/PackagedTree.h"
+#include "tests/support/FileContent.h"
 
 #include <gtest/gtest.h>
 

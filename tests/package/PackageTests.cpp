@@ -1,10 +1,25 @@
 // The Debian package unpacked into a scratch folder (dpkg -x, as dpkg would install it)
 // and run from there: what it holds, where, and the packaged programs doing a whole run.
 #include "tests/package/PackagedTree.h"
+#include "tests/support/FileContent.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
+
+const std::filesystem::path kLicense = QELP_SOURCE_DIR "/LICENSE";
+
+// The licence's terms from their first paragraph on, as a paragraph of Debian's copyright
+// file holds them: each line indented by a space, an empty line as " .".
+std::string AsCopyrightParagraph(const std::string& strLicense) {
+    std::istringstream lines(strLicense.substr(strLicense.find("Permission")));
+    std::string paragraph;
+    for (std::string line; std::getline(lines, line);)
+        paragraph += line.empty() ? " .\n" : " " + line + "\n";
+    return paragraph;
+}
 
 class UnpackedPackage : public ::testing::Test {
 protected:
@@ -26,7 +41,7 @@ protected:
     PackagedRun run{scratch.path() / "root"};
 };
 
-TEST_F(UnpackedPackage, HoldsTheProgramsItsPrivateLibrariesTheManualAndTheCopyright) {
+TEST_F(UnpackedPackage, HoldsTheProgramsItsPrivateLibrariesTheManualsAndTheLicence) {
     EXPECT_EQ(package.filename().string().rfind("qelpcopy_", 0), 0u);
     EXPECT_EQ(package.filename().string().find("_amd64.deb"),
               package.filename().string().size() - std::string("_amd64.deb").size());
@@ -63,9 +78,13 @@ TEST_F(UnpackedPackage, HoldsTheProgramsItsPrivateLibrariesTheManualAndTheCopyri
     // Nothing of the program's own in the public library folder.
     for (const auto& entry : std::filesystem::directory_iterator(libdir))
         EXPECT_EQ(entry.path().filename(), "qelpcopy");
-    EXPECT_TRUE(std::filesystem::is_regular_file(usr / "share/man/man1/QELPcopy.1.gz"));
-    EXPECT_NE(ReadFile(usr / "share/doc/qelpcopy/copyright").find("Upstream-Name: QELPcopy"),
-              std::string::npos);
+    for (const char* page : {"QELPcopy.1.gz", "hotsync-standin.1.gz"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(usr / "share/man/man1" / page)) << page;
+    const std::string copyright = ReadFile(usr / "share/doc/qelpcopy/copyright");
+    EXPECT_NE(copyright.find("Upstream-Name: QELPcopy"), std::string::npos);
+    EXPECT_NE(copyright.find("License: Expat\n" + AsCopyrightParagraph(ReadFile(kLicense))),
+              std::string::npos)
+        << copyright;
     // Found by dpkg-shlibdeps in the binaries: the toolkit only through the module.
     const std::string depends = Field("Depends");
     for (const char* library : {"libc6 ", "libstdc++6 ", "libfltk1.3 ", "libx11-6"})

@@ -1,4 +1,5 @@
 #include "tests/package/PackagedTree.h"
+#include "tests/support/FileContent.h"
 
 std::filesystem::path PackageFile() {
     std::error_code error;

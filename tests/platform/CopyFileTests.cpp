@@ -26,6 +26,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr timespec kOldTime = {1600000000, 123456789};
 
 // Bytes that differ from offset to offset, so a misplaced or repeated chunk shows.
@@ -60,7 +62,7 @@ protected:
     // A source with its own mode and a modification time with nanoseconds.
     std::string Source(const std::string& name, const std::string& content, mode_t mode) {
         const std::string path = Path(name);
-        Write(path, content, mode);
+        WriteFile(path, content, fs::perms(mode));
         const timespec times[2] = {kOldTime, kOldTime};
         EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
         return path;
@@ -76,7 +78,7 @@ protected:
         EXPECT_EQ(got.st_mode & 07777, want.st_mode & 0777 & ~mask) << copy;
         EXPECT_EQ(got.st_mtim.tv_sec, want.st_mtim.tv_sec) << copy;
         EXPECT_EQ(got.st_mtim.tv_nsec, want.st_mtim.tv_nsec) << copy;
-        EXPECT_TRUE(Read(copy) == Read(source)) << copy << " differs from " << source;
+        EXPECT_TRUE(ReadFile(copy) == ReadFile(source)) << copy << " differs from " << source;
     }
 };
 
@@ -84,17 +86,17 @@ TEST_F(CopyFileTest, CopiesToANewTarget) {
     const std::string source = Source("source", Pattern(10000), 0640);
     ASSERT_TRUE(CopyFileA(source.c_str(), Path("copy").c_str(), FALSE));
     ExpectCopyOf(source, Path("copy"));
-    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"copy", "source"}));
+    EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"copy", "source"}));
 }
 
 // The old target is longer and has other bits, so a copy written into it in place or one
 // that keeps its mode shows.
 TEST_F(CopyFileTest, ReplacesAnExistingTargetWithContentModeAndTime) {
     const std::string source = Source("source", Pattern(5000), 0755);
-    Write(Path("copy"), Pattern(50000, 2), 0600);
+    WriteFile(Path("copy"), Pattern(50000, 2), fs::perms(0600));
     ASSERT_TRUE(CopyFileA(source.c_str(), Path("copy").c_str(), FALSE));
     ExpectCopyOf(source, Path("copy"));
-    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"copy", "source"}));
+    EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"copy", "source"}));
 }
 
 // The second round replaces the first round's copies, the read-only one included.
@@ -117,7 +119,7 @@ TEST_F(CopyFileTest, CopiesEveryKindOfRegularSourceAndReplacesReadOnlyCopies) {
             ExpectCopyOf(source, copy);
         }
     }
-    EXPECT_EQ(List(Path("out")).size(), std::size(kKinds));
+    EXPECT_EQ(Names(Path("out")).size(), std::size(kKinds));
 }
 
 TEST_F(CopyFileTest, ALinkToAFileCopiesTheFile) {
@@ -130,12 +132,12 @@ TEST_F(CopyFileTest, ALinkToAFileCopiesTheFile) {
 
 TEST_F(CopyFileTest, FailIfExistsRefusesAnExistingTargetOnly) {
     const std::string source = Source("source", "new", 0644);
-    Write(Path("old"), "previous");
+    WriteFile(Path("old"), "previous");
     EXPECT_FALSE(CopyFileA(source.c_str(), Path("old").c_str(), TRUE));
-    EXPECT_EQ(Read(Path("old")), "previous");
+    EXPECT_EQ(ReadFile(Path("old")), "previous");
     EXPECT_TRUE(CopyFileA(source.c_str(), Path("fresh").c_str(), TRUE));
     ExpectCopyOf(source, Path("fresh"));
-    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"fresh", "old", "source"}));
+    EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"fresh", "old", "source"}));
 }
 
 // The link itself is replaced; nothing is made where it points.
@@ -147,15 +149,15 @@ TEST_F(CopyFileTest, ALinkToNothingAtTheTargetCountsAsPresentAndIsReplaced) {
     ASSERT_TRUE(CopyFileA(source.c_str(), Path("copy").c_str(), FALSE));
     EXPECT_FALSE(std::filesystem::is_symlink(m_dir / "copy"));
     ExpectCopyOf(source, Path("copy"));
-    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"copy", "source"}));
+    EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"copy", "source"}));
 }
 
 // Every failure leaves the old target and both folders exactly as they were.
 TEST_F(CopyFileTest, FailuresLeaveTargetAndFoldersAsTheyWere) {
-    Write(Path("file"), "content");
-    Write(Path("old"), "previous");
+    WriteFile(Path("file"), "content");
+    WriteFile(Path("old"), "previous");
     std::filesystem::create_directory(m_dir / "sub");
-    Write(Path("sub/kept"), "kept");
+    WriteFile(Path("sub/kept"), "kept");
     std::filesystem::create_symlink(m_dir / "missing", m_dir / "dangling");
     struct Case {
         std::string source;
@@ -173,14 +175,14 @@ TEST_F(CopyFileTest, FailuresLeaveTargetAndFoldersAsTheyWere) {
         {Path("file"), ""},
         {"", Path("old")},
     };
-    const std::vector<std::string> top = List(m_dir.string());
-    const std::vector<std::string> sub = List(Path("sub"));
+    const std::vector<std::string> top = Names(m_dir.string());
+    const std::vector<std::string> sub = Names(Path("sub"));
     for (const Case& c : kCases) {
         EXPECT_FALSE(CopyFileA(c.source.c_str(), c.target.c_str(), FALSE))
             << c.source << " -> " << c.target;
-        EXPECT_EQ(Read(Path("old")), "previous") << c.source << " -> " << c.target;
-        EXPECT_EQ(List(m_dir.string()), top) << c.source << " -> " << c.target;
-        EXPECT_EQ(List(Path("sub")), sub) << c.source << " -> " << c.target;
+        EXPECT_EQ(ReadFile(Path("old")), "previous") << c.source << " -> " << c.target;
+        EXPECT_EQ(Names(m_dir.string()), top) << c.source << " -> " << c.target;
+        EXPECT_EQ(Names(Path("sub")), sub) << c.source << " -> " << c.target;
     }
 }
 
@@ -188,24 +190,24 @@ TEST_F(CopyFileTest, FailuresLeaveTargetAndFoldersAsTheyWere) {
 // instead of hanging the test run.
 TEST_F(CopyFileTest, AFifoSourceFailsWithoutWaitingForAWriter) {
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
-    Write(Path("old"), "previous");
+    WriteFile(Path("old"), "previous");
     const int status = RunInChild([&] {
         ::alarm(10);
         return CopyFileA(Path("fifo").c_str(), Path("old").c_str(), FALSE) == FALSE;
     });
     EXPECT_TRUE(Exited(status, 0)) << "wait status " << status;
-    EXPECT_EQ(Read(Path("old")), "previous");
-    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"fifo", "old"}));
+    EXPECT_EQ(ReadFile(Path("old")), "previous");
+    EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"fifo", "old"}));
 }
 
 TEST_F(CopyFileTest, AnUnreadableSourceFails) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "as root, permission bits do not keep a file from being read";
-    Write(Path("secret"), "content", 0000);
-    Write(Path("old"), "previous");
+    WriteFile(Path("secret"), "content", fs::perms(0000));
+    WriteFile(Path("old"), "previous");
     EXPECT_FALSE(CopyFileA(Path("secret").c_str(), Path("old").c_str(), FALSE));
-    EXPECT_EQ(Read(Path("old")), "previous");
-    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"old", "secret"}));
+    EXPECT_EQ(ReadFile(Path("old")), "previous");
+    EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"old", "secret"}));
 }
 
 // By the same name, another hard link or a link to it: the file keeps its inode, links
@@ -219,10 +221,10 @@ TEST_F(CopyFileTest, CopyingAFileOntoItselfLeavesItAsItIs) {
         EXPECT_TRUE(CopyFileA(source.c_str(), Path(name).c_str(), FALSE)) << name;
         EXPECT_EQ(StatOf(source).st_ino, inode) << name;
         EXPECT_EQ(StatOf(source).st_nlink, 2u) << name;
-        EXPECT_EQ(Read(source), Pattern(4000)) << name;
+        EXPECT_EQ(ReadFile(source), Pattern(4000)) << name;
     }
     EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "soft"));
-    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"file", "hard", "soft"}));
+    EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"file", "hard", "soft"}));
 }
 
 // A default ACL that gives the group and others nothing, in the binary form the kernel
@@ -245,8 +247,8 @@ TEST_F(CopyFileTest, ASourceThatGivesItsSizeAsZeroIsCopiedToItsEnd) {
         ASSERT_EQ(StatOf(source).st_size, 0) << source;
         const std::string copy = Path("copy");
         ASSERT_TRUE(CopyFileA(source, copy.c_str(), FALSE)) << source;
-        EXPECT_FALSE(Read(copy).empty()) << source;
-        EXPECT_EQ(Read(copy), Read(source)) << source;
+        EXPECT_FALSE(ReadFile(copy).empty()) << source;
+        EXPECT_EQ(ReadFile(copy), ReadFile(source)) << source;
     }
 }
 
@@ -255,7 +257,7 @@ TEST_F(CopyFileTest, ASourceThatGivesItsSizeAsZeroIsCopiedToItsEnd) {
 TEST_F(CopyFileTest, ASourceOverTheFileSizeLimitFailsWithoutASignal) {
     const std::string large = Source("large", Pattern(64 * 1024), 0644);
     const std::string small = Source("small", Pattern(1000), 0644);
-    Write(Path("old"), "previous");
+    WriteFile(Path("old"), "previous");
     const int status = RunInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};
@@ -267,9 +269,9 @@ TEST_F(CopyFileTest, ASourceOverTheFileSizeLimitFailsWithoutASignal) {
                CopyFileA(small.c_str(), Path("fits").c_str(), FALSE);
     });
     EXPECT_TRUE(Exited(status, 0)) << "wait status " << status;
-    EXPECT_EQ(Read(Path("old")), "previous");
+    EXPECT_EQ(ReadFile(Path("old")), "previous");
     ExpectCopyOf(small, Path("fits"));
-    EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"fits", "large", "old", "small"}));
+    EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"fits", "large", "old", "small"}));
 }
 
 constexpr unsigned kTmpFileOnly = O_TMPFILE & ~O_DIRECTORY;
@@ -350,7 +352,7 @@ TEST_F(CopyFileTest, GivesTheSourcesPermissionBitsLessTheUmaskAndNoSetIdBits) {
             std::filesystem::create_directories(m_dir / how / sub);
         std::filesystem::create_directories(m_dir / "acl" / how);
         for (std::size_t i = 0; i < sources.size(); ++i)
-            Write(Copy(folder + "/old", i), "older and longer", 04777);
+            WriteFile(Copy(folder + "/old", i), "older and longer", fs::perms(04777));
         std::vector<SystemCallRefusal> refusals;
         if (how == std::string("named"))
             refusals.push_back(kNoTmpFile);
@@ -372,7 +374,7 @@ TEST_F(CopyFileTest, GivesTheSourcesPermissionBitsLessTheUmaskAndNoSetIdBits) {
             for (const char* target : {"old", "new"}) {
                 const std::string copy = Copy(folder + "/" + target, i);
                 EXPECT_EQ(StatOf(copy).st_mode & 07777, kCases[i].want) << copy;
-                EXPECT_EQ(Read(copy), Pattern(100)) << copy;
+                EXPECT_EQ(ReadFile(copy), Pattern(100)) << copy;
             }
             if (bAcl) {
                 const std::string copy = Copy("acl/" + folder, i);
@@ -495,7 +497,7 @@ TEST_F(CopyFileTest, CopiesTheSameWhereFasterWaysAreRefused) {
     };
     const std::string source = Source("source", Pattern((600 << 10) + 5), 0750);
     for (const RefusalCase& c : kCases) {
-        Write(Path("old"), Pattern(100, 3), 0600);
+        WriteFile(Path("old"), Pattern(100, 3), fs::perms(0600));
         std::filesystem::remove(m_dir / "new");
         const int status = RunRefusing(c.refusals, [&] {
             return CopyFileA(source.c_str(), Path("new").c_str(), FALSE) &&
@@ -505,7 +507,7 @@ TEST_F(CopyFileTest, CopiesTheSameWhereFasterWaysAreRefused) {
         EXPECT_TRUE(Exited(status, 0)) << c.what << ": wait status " << status;
         ExpectCopyOf(source, Path("new"));
         ExpectCopyOf(source, Path("old"));
-        EXPECT_EQ(List(m_dir.string()), (std::vector<std::string>{"new", "old", "source"}))
+        EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"new", "old", "source"}))
             << c.what;
     }
 }
@@ -522,18 +524,18 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
          {{SYS_rename, EIO}, {SYS_renameat, EIO}, {SYS_renameat2, EIO}, kNoTmpFile}},
     };
     const std::string source = Source("source", Pattern(20000), 0644);
-    Write(Path("old"), "previous");
+    WriteFile(Path("old"), "previous");
     for (const RefusalCase& c : kCases) {
         const int status = RunRefusing(c.refusals, [&] {
             return !CopyFileA(source.c_str(), Path("old").c_str(), FALSE) &&
                    CopyFileA(source.c_str(), Path("new").c_str(), FALSE) != c.bNewTargetFails;
         });
         EXPECT_TRUE(Exited(status, 0)) << c.what << ": wait status " << status;
-        EXPECT_EQ(Read(Path("old")), "previous") << c.what;
+        EXPECT_EQ(ReadFile(Path("old")), "previous") << c.what;
         std::vector<std::string> want = {"old", "source"};
         if (!c.bNewTargetFails)
             want.insert(want.begin(), "new");
-        EXPECT_EQ(List(m_dir.string()), want) << c.what;
+        EXPECT_EQ(Names(m_dir.string()), want) << c.what;
         std::filesystem::remove(m_dir / "new");
     }
 }
@@ -578,14 +580,14 @@ TEST_F(CopyFileTest, CopiesThatMakeNamesRemoveCopiesAbandonedByProcessesThatAreG
         const std::string folder = Path(c.what);
         std::filesystem::create_directory(folder);
         for (const std::string& name : abandoned)
-            Write(folder + "/" + name, "half");
+            WriteFile(folder + "/" + name, "half");
         for (const std::string& name : kept)
-            Write(folder + "/" + name, "other");
+            WriteFile(folder + "/" + name, "other");
         std::filesystem::remove(folder + "/" + own + "-2.tmp");
         std::filesystem::create_directory(folder + "/" + own + "-2.tmp");
         std::filesystem::remove(folder + "/" + own + "-3.tmp");
         std::filesystem::create_symlink("victim", folder + "/" + own + "-3.tmp");
-        Write(folder + "/old", "previous");
+        WriteFile(folder + "/old", "previous");
         const std::string target = folder + "/" + c.target;
         const int status = RunRefusing(
             c.refusals, [&] { return CopyFileA(source.c_str(), target.c_str(), FALSE) == TRUE; });
@@ -596,8 +598,8 @@ TEST_F(CopyFileTest, CopiesThatMakeNamesRemoveCopiesAbandonedByProcessesThatAreG
         if (c.target != std::string("old"))
             want.push_back(c.target);
         std::sort(want.begin(), want.end());
-        EXPECT_EQ(List(folder), want) << c.what;
-        EXPECT_EQ(Read(folder + "/victim"), "other") << c.what;
+        EXPECT_EQ(Names(folder), want) << c.what;
+        EXPECT_EQ(ReadFile(folder + "/victim"), "other") << c.what;
     }
 }
 
@@ -617,13 +619,13 @@ TEST_F(CopyFileTest, AFullFileSystemLeavesTheOldTargetAndNoTemporaryFile) {
     const std::string large = Source("large", Pattern(2 << 20), 0644);
     const std::string small = Source("small", Pattern(3000), 0640);
     const std::string old = Pattern(64 << 10, 4);
-    Write(mnt + "/old", old);
+    WriteFile(mnt + "/old", old);
     const unsigned long freeBefore = FreeBlocks(mnt);
 
     EXPECT_FALSE(CopyFileA(large.c_str(), (mnt + "/old").c_str(), FALSE));
     EXPECT_FALSE(CopyFileA(large.c_str(), (mnt + "/new").c_str(), FALSE));
-    EXPECT_TRUE(Read(mnt + "/old") == old) << "the old target changed";
-    EXPECT_EQ(List(mnt), std::vector<std::string>{"old"});
+    EXPECT_TRUE(ReadFile(mnt + "/old") == old) << "the old target changed";
+    EXPECT_EQ(Names(mnt), std::vector<std::string>{"old"});
     EXPECT_EQ(FreeBlocks(mnt), freeBefore) << "a failed copy still holds space";
 
     ASSERT_TRUE(CopyFileA(small.c_str(), (mnt + "/old").c_str(), FALSE));
@@ -727,12 +729,12 @@ TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
     const std::string image = Path("disk.img");
     std::ofstream(image).close();
     std::filesystem::resize_file(image, 64 << 20);
-    ASSERT_EQ(RunTool({mkfs, "-q", "-F", "-E", "nodiscard", image}, log), 0) << Read(log);
+    ASSERT_EQ(RunTool({mkfs, "-q", "-F", "-E", "nodiscard", image}, log), 0) << ReadFile(log);
     const std::string mnt = Path("mnt");
     std::filesystem::create_directory(mnt);
     const CLoopMount mounted(mount, image, mnt, log);
     if (!mounted.Mounted())
-        GTEST_SKIP() << "cannot mount the image through a loop device: " << Read(log);
+        GTEST_SKIP() << "cannot mount the image through a loop device: " << ReadFile(log);
 
     // Sizes around the old one, so that shorter and longer files are replaced.
     constexpr int kFiles = 24;
@@ -748,11 +750,11 @@ TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
     const Way kWays[] = {{"usual", {}}, {"named", {kNoTmpFile}}};
     std::filesystem::create_directory(m_dir / "src");
     for (int i = 0; i < kFiles; ++i)
-        Write(Path("src/f" + std::to_string(i)), NewContent(i));
+        WriteFile(Path("src/f" + std::to_string(i)), NewContent(i));
     for (const Way& way : kWays) {
         std::filesystem::create_directory(mnt + "/" + way.folder);
         for (int i = 0; i < kFiles; ++i)
-            Write(mnt + "/" + way.folder + "/f" + std::to_string(i), OldContent(i));
+            WriteFile(mnt + "/" + way.folder + "/f" + std::to_string(i), OldContent(i));
     }
     {
         const int fd = ::open(mnt.c_str(), O_RDONLY | O_DIRECTORY);
@@ -783,7 +785,7 @@ TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
     const std::string cut = Path("cut.img");
     std::filesystem::copy_file(image, cut);
     const int fsckStatus = RunTool({fsck, "-fy", cut}, log);
-    ASSERT_TRUE(fsckStatus >= 0 && fsckStatus < 4) << "e2fsck left errors: " << Read(log);
+    ASSERT_TRUE(fsckStatus >= 0 && fsckStatus < 4) << "e2fsck left errors: " << ReadFile(log);
     const std::string commands = Path("dump.cmd");
     std::filesystem::create_directory(m_dir / "out");
     {
@@ -794,7 +796,7 @@ TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
                     << "-f" << i << "\n";
         }
     }
-    ASSERT_EQ(RunTool({debugfs, "-f", commands, cut}, log), 0) << Read(log);
+    ASSERT_EQ(RunTool({debugfs, "-f", commands, cut}, log), 0) << ReadFile(log);
     for (const Way& way : kWays) {
         int nWhole = 0;
         std::string broken;
@@ -802,7 +804,7 @@ TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
             const std::string dumped =
                 Path("out/" + std::string(way.folder) + "-f" + std::to_string(i));
             const std::string content =
-                std::filesystem::exists(dumped) ? Read(dumped) : std::string();
+                std::filesystem::exists(dumped) ? ReadFile(dumped) : std::string();
             if (content == OldContent(i) || content == NewContent(i))
                 ++nWhole;
             else

@@ -1,6 +1,7 @@
 #include "platform/FileFind.h"
 
 #include "tests/platform/TempDirTest.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/TmpfsMount.h"
 
 #include <algorithm>
@@ -45,8 +46,8 @@ protected:
 };
 
 TEST_F(FileFindTest, ASingleMatchIsCurrentAfterTheFirstStepWhichSaysNoneFollows) {
-    Write(Path("only.txt"), "x");
-    Write(Path("other.dat"), "x");
+    WriteFile(Path("only.txt"), "x");
+    WriteFile(Path("other.dat"), "x");
     CFileFind finder;
     EXPECT_EQ(finder.GetFileName(), "") << "no match is current before the first step";
     ASSERT_TRUE(finder.FindFile(Path("*.txt").c_str()));
@@ -63,7 +64,7 @@ TEST_F(FileFindTest, ASingleMatchIsCurrentAfterTheFirstStepWhichSaysNoneFollows)
 TEST_F(FileFindTest, EachStepButTheLastSaysAnotherMatchFollows) {
     const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt"};
     for (const std::string& name : names)
-        Write(Path(name), name);
+        WriteFile(Path(name), name);
     CFileFind finder;
     ASSERT_TRUE(finder.FindFile(Path("?.txt").c_str()));
     std::vector<std::string> seen;
@@ -75,7 +76,7 @@ TEST_F(FileFindTest, EachStepButTheLastSaysAnotherMatchFollows) {
 }
 
 TEST_F(FileFindTest, NoMatchGivesFalseAndNoCurrentMatch) {
-    Write(Path("a.txt"), "x");
+    WriteFile(Path("a.txt"), "x");
     CFileFind finder;
     EXPECT_FALSE(finder.FindFile(Path("*.dat").c_str()));
     EXPECT_FALSE(finder.FindNextFile());
@@ -86,7 +87,7 @@ TEST_F(FileFindTest, NoMatchGivesFalseAndNoCurrentMatch) {
 // Callers skip folders by IsDirectory, so "." and ".." and links to folders must say so;
 // a link to a file or to nothing is no folder.
 TEST_F(FileFindTest, FoldersDotEntriesAndLinksToFoldersAreDirectories) {
-    Write(Path("file"), "x");
+    WriteFile(Path("file"), "x");
     std::filesystem::create_directory(m_dir / "sub");
     std::filesystem::create_directory_symlink(m_dir / "sub", m_dir / "linkToSub");
     std::filesystem::create_symlink(m_dir / "file", m_dir / "linkToFile");
@@ -101,7 +102,7 @@ TEST_F(FileFindTest, FoldersDotEntriesAndLinksToFoldersAreDirectories) {
 // The matcher's own tests hold the rules; this is the finder applying them to a folder.
 TEST_F(FileFindTest, NamesMatchAsOnTheOriginalPlatform) {
     for (const char* name : {".hidden", "Readme.TXT", "notes.txt", "README", "x.dat"})
-        Write(Path(name), "x");
+        WriteFile(Path(name), "x");
     EXPECT_EQ(FindAll(Path("*.txt")), (std::vector<Match>{File("notes.txt"), File("Readme.TXT")}));
     EXPECT_EQ(FindAll(Path("readme.*")), (std::vector<Match>{File("README"), File("Readme.TXT")}));
     EXPECT_EQ(FindAll(Path("*.")), (std::vector<Match>{Folder("."), Folder(".."), File("README")}));
@@ -112,8 +113,8 @@ TEST_F(FileFindTest, NamesMatchAsOnTheOriginalPlatform) {
 TEST_F(FileFindTest, WildcardsInTheFolderPartAreLiteral) {
     std::filesystem::create_directory(m_dir / "st*r");
     std::filesystem::create_directory(m_dir / "star");
-    Write(Path("st*r/inside"), "x");
-    Write(Path("star/elsewhere"), "x");
+    WriteFile(Path("st*r/inside"), "x");
+    WriteFile(Path("star/elsewhere"), "x");
     EXPECT_EQ(FindAll(Path("st*r/*e")),
               (std::vector<Match>{{"inside", Path("st*r/inside"), false}}));
     EXPECT_EQ(FindAll(Path("st?r/*")), std::vector<Match>{});
@@ -126,9 +127,9 @@ TEST_F(FileFindTest, PathsAreFullAndResolvedWithoutFollowingLinks) {
     std::filesystem::create_directories(m_dir / "elsewhere" / "deep");
     std::filesystem::create_directory_symlink(m_dir / "elsewhere" / "deep",
                                               m_dir / "work" / "link");
-    Write(Path("work/a.txt"), "x");
-    Write(Path("work/sub/b.txt"), "x");
-    Write(Path("elsewhere/wrong.txt"), "x");
+    WriteFile(Path("work/a.txt"), "x");
+    WriteFile(Path("work/sub/b.txt"), "x");
+    WriteFile(Path("elsewhere/wrong.txt"), "x");
     char previous[PATH_MAX];
     ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(::chdir(Path("work").c_str()), 0);
@@ -157,7 +158,7 @@ TEST_F(FileFindTest, PathsAreFullAndResolvedWithoutFollowingLinks) {
 }
 
 TEST_F(FileFindTest, PatternsThatCanMatchNothing) {
-    Write(Path("file"), "x");
+    WriteFile(Path("file"), "x");
     const std::string kPatterns[] = {
         "", Path("missing/*"), Path("file/*"), Path(""), Path("file") + "/", "/..", "/."};
     for (const std::string& pattern : kPatterns) {
@@ -170,9 +171,9 @@ TEST_F(FileFindTest, PatternsThatCanMatchNothing) {
 TEST_F(FileFindTest, ANewSearchEndsTheEarlierOne) {
     std::filesystem::create_directory(m_dir / "one");
     std::filesystem::create_directory(m_dir / "two");
-    Write(Path("one/a1"), "x");
-    Write(Path("one/b1"), "x");
-    Write(Path("two/c1"), "x");
+    WriteFile(Path("one/a1"), "x");
+    WriteFile(Path("one/b1"), "x");
+    WriteFile(Path("two/c1"), "x");
     CFileFind finder;
     ASSERT_TRUE(finder.FindFile(Path("one/?1").c_str()));
     ASSERT_TRUE(finder.FindNextFile());
@@ -190,7 +191,7 @@ TEST_F(FileFindTest, EveryEntryOfALargeFolderComesOnceInOrder) {
     std::vector<Match> want;
     for (int i = 0; i < 3000; ++i) {
         const std::string name = std::string(100, 'n') + std::to_string(i);
-        Write(Path(name), "");
+        WriteFile(Path(name), "");
         want.push_back(File(name));
     }
     std::sort(want.begin(), want.end());

@@ -1,5 +1,6 @@
 // CStdioFile against what only POSIX file systems hold: symbolic links at the log's name.
 #include "platform/StdioFile.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

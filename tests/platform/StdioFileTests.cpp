@@ -1,5 +1,6 @@
 // Text-mode files: the bytes written and the lines read are the same on every platform.
 #include "platform/StdioFile.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

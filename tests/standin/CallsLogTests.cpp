@@ -14,7 +14,7 @@ TEST_F(CallsLogTest, EveryCallAddsItsAnswerAndInputs) {
     WriteUsers("1\tjane\tJane Smith\n");
     WriteFaults("HSAPI.dll 109 3\n");
     const std::string tool = (Temp() / "tool.app").string();
-    Write(tool, "tool");
+    WriteFile(tool, "tool");
     DWORD id = 0;
     char buffer[513];
     short nSize = 0;
@@ -66,7 +66,7 @@ TEST_F(CallsLogTest, EveryCallAddsItsAnswerAndInputs) {
 TEST_F(CallsLogTest, MissingRootAnswersAsEmptyAndWritesNothing) {
     const fs::path missing = Temp() / "missing";
     SetVariable("HOTSYNC_ROOT", missing.c_str());
-    Write(Temp() / "tool.app", "tool");
+    WriteFile(Temp() / "tool.app", "tool");
     const std::string tool = (Temp() / "tool.app").string();
     DWORD id = 0;
     char buffer[513];

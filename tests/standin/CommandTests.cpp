@@ -28,12 +28,12 @@ TEST_F(CommandTest, InitMakesAnEmptyStoreAndKeepsAnExistingOne) {
     EXPECT_EQ(first.exitStatus, 0) << first.err;
     EXPECT_EQ(first.out, "HotSync root: " + root.string() + "\n");
     EXPECT_TRUE(fs::is_regular_file(root / "users"));
-    EXPECT_EQ(Read(root / "users"), "");
+    EXPECT_EQ(ReadFile(root / "users"), "");
 
-    Write(root / "users", "1\ta\tAnn\n");
+    WriteFile(root / "users", "1\ta\tAnn\n");
     const ProgramResult again = RunStandin({"init"});
     EXPECT_EQ(again.exitStatus, 0) << again.err;
-    EXPECT_EQ(Read(root / "users"), "1\ta\tAnn\n");
+    EXPECT_EQ(ReadFile(root / "users"), "1\ta\tAnn\n");
 }
 
 TEST_F(CommandTest, AddUserAppendsTheNextIdWithItsDirectory) {
@@ -58,7 +58,7 @@ TEST_F(CommandTest, AddUserAppendsTheNextIdWithItsDirectory) {
         EXPECT_TRUE(fs::is_directory(Root() / step.directory)) << step.directory;
         users += step.line + "\n";
     }
-    EXPECT_EQ(Read(Root() / "users"), users);
+    EXPECT_EQ(ReadFile(Root() / "users"), users);
 
     DWORD id = 0;
     EXPECT_EQ(UserData_145("Bob", &id), 0);
@@ -75,7 +75,8 @@ TEST_F(CommandTest, AddUserGoesOnFromTheLargestIdOnANewLine) {
     const ProgramResult result = RunStandin({"add-user", "Cy"});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out, "10\tCy\tCy\n");
-    EXPECT_EQ(Read(Root() / "users"), "5\ta\tAnn\n9\t../x\tEve\nbroken\n2\tb\tBob\n10\tCy\tCy\n");
+    EXPECT_EQ(ReadFile(Root() / "users"),
+              "5\ta\tAnn\n9\t../x\tEve\nbroken\n2\tb\tBob\n10\tCy\tCy\n");
 }
 
 // Each reads the users file and appends to it; without a lock between the two, several
@@ -95,7 +96,7 @@ TEST_F(CommandTest, AddUsersAtOnceTakeDistinctIds) {
         EXPECT_EQ(result.exitStatus, 0) << result.err;
     }
     std::vector<std::string> ids;
-    std::istringstream users(Read(Root() / "users"));
+    std::istringstream users(ReadFile(Root() / "users"));
     for (std::string line; std::getline(users, line);)
         ids.push_back(line.substr(0, line.find('\t')));
     std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) {
@@ -159,7 +160,7 @@ TEST_F(CommandTest, RefusalsChangeNothing) {
         const char* pszStart =
             c.nStatus == 2 ? "usage: hotsync-standin" : "hotsync-standin: error: ";
         EXPECT_TRUE(result.err.starts_with(pszStart)) << where << ": " << result.err;
-        EXPECT_EQ(Read(Root() / "users"), "1\tjane\tJane\n") << where;
+        EXPECT_EQ(ReadFile(Root() / "users"), "1\tjane\tJane\n") << where;
         EXPECT_EQ(Tree(), std::vector<std::string>{"users"}) << where;
     }
 }

@@ -14,8 +14,8 @@ protected:
     void SetUp() override {
         StandinTest::SetUp();
         WriteUsers("1\tjane\tJane\n");
-        Write(Temp() / "tool.app", "tool");
-        Write(Temp() / "other.app", "other");
+        WriteFile(Temp() / "tool.app", "tool");
+        WriteFile(Temp() / "other.app", "other");
     }
 };
 

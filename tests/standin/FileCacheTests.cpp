@@ -2,6 +2,7 @@
 // it changes in any way.
 #include "standin/FileCache.h"
 
+#include "tests/support/FileContent.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

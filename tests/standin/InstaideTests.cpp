@@ -2,6 +2,8 @@
 
 #include "hotsync/INSTAIDE.h"
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <sys/stat.h>
 
@@ -21,7 +23,7 @@ protected:
     // A file to install, outside the root.
     std::string Source(const std::string& name, std::string_view text) const {
         const fs::path path = Temp() / "from" / name;
-        Write(path, text);
+        WriteFile(path, text);
         return path.string();
     }
 
@@ -30,7 +32,7 @@ protected:
         Folder contents;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
             contents[entry.path().filename().string()] =
-                entry.is_directory() ? "<dir>" : Read(entry.path());
+                entry.is_directory() ? "<dir>" : ReadFile(entry.path());
         return contents;
     }
 };
@@ -50,7 +52,28 @@ TEST_F(InstaideTest, FirstInstallAsksFor106ThenCopiesAndLaterReplaces) {
     Source("tool.app", "version 2, longer");
     EXPECT_EQ(INSTAIDE_103("Jane", tool.c_str()), 0);
     EXPECT_EQ(Contents(Install()), (Folder{{"tool.app", "version 2, longer"}}));
-    EXPECT_EQ(Read(tool), "version 2, longer") << "the source stays";
+    EXPECT_EQ(ReadFile(tool), "version 2, longer") << "the source stays";
+}
+
+// A hold limited to a file holds the calls for that file alone, so that a test can look at
+// the program part-way through a list of files.
+TEST_F(InstaideTest, AHoldForOneFileLetsTheOthersThrough) {
+    INSTAIDE_106("Jane", "/nowhere/first.app");
+    const std::string first = Source("first.app", "1");
+    const std::string held = Source("held.app", "2");
+    WriteFile(Root() / "hold", "INSTAIDE.dll 103 held.app\n");
+    auto other =
+        std::async(std::launch::async, [&first] { return INSTAIDE_103("Jane", first.c_str()); });
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(other.get(), 0);
+    auto holding =
+        std::async(std::launch::async, [&held] { return INSTAIDE_103("Jane", held.c_str()); });
+    EXPECT_EQ(holding.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    EXPECT_FALSE(fs::exists(Install() / "held.app"));
+    fs::remove(Root() / "hold");
+    ASSERT_EQ(holding.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(holding.get(), 0);
+    EXPECT_EQ(ReadFile(Install() / "held.app"), "2");
 }
 
 TEST_F(InstaideTest, CopyKeepsTheSourcePermissions) {
@@ -72,8 +95,8 @@ TEST_F(InstaideTest, Ordinal106MakesMissingUserDirectoriesAndMayRepeat) {
 // The Install folder holds an older tool.app and a folder busy.app that no copy can replace; a
 // refused file must leave it as it was, with no temporary copy behind.
 TEST_F(InstaideTest, RefusedFileLeavesTheInstallFolderAsItWas) {
-    Write(Install() / "tool.app", "old");
-    Write(Install() / "busy.app" / "inside", "");
+    WriteFile(Install() / "tool.app", "old");
+    WriteFile(Install() / "busy.app" / "inside", "");
     const Folder before = Contents(Install());
     fs::create_directories(Temp() / "folder" / "tool.app");
     fs::create_directories(Temp() / "fifo");
@@ -108,7 +131,7 @@ TEST_F(InstaideTest, Ordinal106RefusesWhatItCannotMakeInsideTheRoot) {
     WriteUsers("1\tjane\tJane\n"
                "2\t../outside\tEve\n"
                "3\tplain\tFile\n");
-    Write(Root() / "plain", "a file where the user directory should be");
+    WriteFile(Root() / "plain", "a file where the user directory should be");
     const std::string tool = Source("tool.app", "x");
     for (const char* user : {"Bob", "Eve", "File"}) {
         EXPECT_NE(INSTAIDE_106(user, tool.c_str()), 0) << user;
@@ -116,7 +139,7 @@ TEST_F(InstaideTest, Ordinal106RefusesWhatItCannotMakeInsideTheRoot) {
     }
     EXPECT_NE(INSTAIDE_106(nullptr, tool.c_str()), 0);
     EXPECT_FALSE(fs::exists(Temp() / "outside"));
-    EXPECT_EQ(Read(Root() / "plain"), "a file where the user directory should be");
+    EXPECT_EQ(ReadFile(Root() / "plain"), "a file where the user directory should be");
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST_F(NonRegularStoreFile, AJournalThatIsNoRegularFileIsLeftAloneAndNoCallWaits
             EXPECT_EQ(Calls(), "HSAPI.dll 109 " + std::to_string(*answer) + "\t2\t0\n") << where;
         } else {
             EXPECT_EQ(*answer, 0) << where;
-            EXPECT_EQ(Read(Root() / "restarts"), "2 0\n") << where;
+            EXPECT_EQ(ReadFile(Root() / "restarts"), "2 0\n") << where;
         }
         if (reader >= 0) {
             char byte = 0;

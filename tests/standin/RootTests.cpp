@@ -58,9 +58,9 @@ TEST_F(RootTest, StoreIsReadAndLoggedUnderTheFallbackRoot) {
     SetVariable("HOTSYNC_ROOT", nullptr);
     for (const Case& c : kCases) {
         SetVariable("XDG_DATA_HOME", c.dataHome.empty() ? nullptr : c.dataHome.c_str());
-        Write(c.root / "users", "1\tjane\tJane\n2\tbob\tBob\n");
+        WriteFile(c.root / "users", "1\tjane\tJane\n2\tbob\tBob\n");
         EXPECT_EQ(UserData_101(), 2) << c.root;
-        EXPECT_EQ(Read(c.root / "calls"), "UserData.dll 101 2\n") << c.root;
+        EXPECT_EQ(ReadFile(c.root / "calls"), "UserData.dll 101 2\n") << c.root;
     }
 }
 

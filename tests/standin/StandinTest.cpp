@@ -18,14 +18,6 @@ void StandinTest::TearDown() {
     }
 }
 
-void StandinTest::Write(const fs::path& path, std::string_view text) {
-    WriteFile(path, std::string(text));
-}
-
-std::string StandinTest::Read(const fs::path& path) {
-    return ReadFile(path);
-}
-
 void StandinTest::SetVariable(const char* pszName, const char* pszValue) {
     const char* pszOld = std::getenv(pszName);
     m_saved.emplace_back(pszName,

@@ -3,6 +3,7 @@
 // test can reach a real store. The environment is put back afterwards.
 #pragma once
 
+#include "tests/support/FileContent.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -25,13 +26,9 @@ protected:
     const fs::path& Temp() const { return m_temp.path(); }
     const fs::path& Root() const { return m_root; }
 
-    // Writes the file, making its folders.
-    static void Write(const fs::path& path, std::string_view text);
-    // The file's bytes; empty when it is missing.
-    static std::string Read(const fs::path& path);
-    void WriteUsers(std::string_view text) const { Write(m_root / "users", text); }
-    void WriteFaults(std::string_view text) const { Write(m_root / "faults", text); }
-    std::string Calls() const { return Read(m_root / "calls"); }
+    void WriteUsers(std::string_view text) const { WriteFile(m_root / "users", text); }
+    void WriteFaults(std::string_view text) const { WriteFile(m_root / "faults", text); }
+    std::string Calls() const { return ReadFile(m_root / "calls"); }
 
     // Sets the variable, or unsets it for null; TearDown puts the old value back.
     void SetVariable(const char* pszName, const char* pszValue);

@@ -217,7 +217,7 @@ TEST_F(UserDataTest, AnIdOnTwoLinesNamesNeitherUser) {
         EXPECT_NE(UserData_145(pszName, &id), 0) << pszName;
         EXPECT_EQ(id, 0xDEADBEEF) << pszName;
         const std::string tool = (Temp() / "tool.app").string();
-        Write(tool, "tool");
+        WriteFile(tool, "tool");
         EXPECT_NE(INSTAIDE_103(pszName, tool.c_str()), 0) << pszName;
         EXPECT_NE(INSTAIDE_106(pszName, tool.c_str()), 0) << pszName;
     }

@@ -1,4 +1,5 @@
 #include "tests/support/InstallRun.h"
+#include "tests/support/FileContent.h"
 
 #include <algorithm>
 #include <cstdlib>

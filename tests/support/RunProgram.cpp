@@ -1,4 +1,5 @@
 #include "tests/support/RunProgram.h"
+#include "tests/support/FileContent.h"
 
 #include "tests/support/TempDir.h"
 

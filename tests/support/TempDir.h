@@ -17,8 +17,3 @@ public:
 private:
     std::filesystem::path m_path;
 };
-
-// The whole content of a file as bytes; empty when it cannot be read.
-std::string ReadFile(const std::filesystem::path& path);
-// Writes the bytes to the file, creating its folders; replaces what was there.
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);

@@ -1,5 +1,6 @@
 // The terminal form through the real program in a pseudo-terminal: the dialogs asked and
 // answered by typing, the message boxes and the progress line, and the terminal as it is left.
+#include "tests/support/FileContent.h"
 #include "tests/terminal/TerminalRunFixture.h"
 
 #include "platform/terminal/TerminalText.h"

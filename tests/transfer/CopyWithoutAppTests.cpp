@@ -1,6 +1,7 @@
 // The data file copy in a program of its own: it links the log and the layer, and no
 // application object (this binary would not link if the loop still needed one).
 #include "log/InstallLog.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/TempDir.h"
 #include "transfer/CopyDataFiles.h"
 

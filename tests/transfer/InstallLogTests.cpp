@@ -1,4 +1,5 @@
 // The install log of a completed run with every step, byte for byte.
+#include "tests/support/FileContent.h"
 #include "tests/transfer/InstallRunInProcess.h"
 #include "ui/res/resource.h"
 

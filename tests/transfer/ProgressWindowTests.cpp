@@ -1,4 +1,5 @@
 // What the install run and the file loops write into the progress window, in order.
+#include "tests/support/FileContent.h"
 #include "tests/transfer/InstallRunInProcess.h"
 #include "ui/res/resource.h"
 

@@ -1,3 +1,4 @@
+#include "tests/support/FileContent.h"
 #include "tests/ui/DialogFixture.h"
 #include "ui/NotesDlg.h"
 #include "ui/res/resource.h"

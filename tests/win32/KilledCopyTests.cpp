@@ -1,6 +1,7 @@
 // The program killed half-way through copying a large file over an older one on Windows:
 // the target is the old file or the new one, whole; the copy under way is only ever a
 // hidden file of the program's own, and the next run removes it and leaves just the target.
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 #include "tests/support/PatternFile.h"
 
@@ -32,14 +33,6 @@ bool WaitForCopyUnderWay(const fs::path& folder) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class KilledCopy : public InstallRun {};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/fltk/WindowedRunFixture.h"
+#include "tests/support/FileContent.h"
 
 #include <cstdlib>
 #include <cstring>

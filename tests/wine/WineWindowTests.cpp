@@ -1,5 +1,6 @@
 // The Windows program's real windows under Wine, answered with the keyboard, the mouse and
 // the window manager's close box; what they show is read back from the real controls.
+#include "tests/support/FileContent.h"
 #include "tests/wine/WineRunFixture.h"
 
 #include "tests/wine/Screenshots.h"
