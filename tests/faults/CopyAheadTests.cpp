@@ -3,6 +3,7 @@
 // in place or logged; a kill then leaves no torn target and nothing the next run keeps; on
 // one processor, or where no thread can be started, the files are copied one by one.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 #include <algorithm>
@@ -18,25 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    char buffer[4096];
-    for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    if (fd >= 0)
-        ::close(fd);
-    return text;
-}
-
-std::vector<std::string> FolderNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 unsigned UsableProcessors() {
     cpu_set_t set;
@@ -109,7 +91,7 @@ protected:
     // Waits (bounded) until every source after the held one has been opened.
     bool LaterSourcesOpened(int nHeld) const {
         return WaitFor([&] {
-            const std::string text = ReadAll(opened);
+            const std::string text = ReadFile(opened);
             for (std::size_t i = static_cast<std::size_t>(nHeld) + 1; i < names.size(); ++i)
                 if (text.find(names[i] + "\n") == std::string::npos)
                     return false;
@@ -144,12 +126,12 @@ TEST_F(CopyAhead, AHeldEarlyCopyHoldsTheLaterFilesPlacingNotTheirCopying) {
     const bool bAhead = LaterSourcesOpened(2);
     const bool bPlaced = WaitFor([&] { return Logged("DataFile: " + names[1]); });
     const std::vector<std::string> heldLog = LogLines();
-    const std::vector<std::string> heldFolder = FolderNames(folder);
+    const std::vector<std::string> heldFolder = Names(folder);
     WriteFile(release, "");
     const ProgramResult result = FinishProgram(started);
 
     EXPECT_TRUE(bAhead) << "the files after the held one were not copied meanwhile:\n"
-                        << ReadAll(opened);
+                        << ReadFile(opened);
     EXPECT_TRUE(bPlaced) << "the files before the held one were not placed";
     std::vector<std::string> heldLines = DataLines(2);
     heldLines.push_back(""); // the last line's end, with more to come
@@ -159,9 +141,9 @@ TEST_F(CopyAhead, AHeldEarlyCopyHoldsTheLaterFilesPlacingNotTheirCopying) {
     std::vector<std::string> lines = DataLines(kFiles);
     lines.push_back("QELPcopy: Done");
     EXPECT_EQ(LogLines(), lines);
-    EXPECT_EQ(FolderNames(folder), names);
+    EXPECT_EQ(Names(folder), names);
     for (const std::string& name : names)
-        EXPECT_EQ(ReadAll(folder / name), "content of " + name);
+        EXPECT_EQ(ReadFile(folder / name), "content of " + name);
 }
 
 TEST_F(CopyAhead, KilledWithCopiesMadeAheadLeavesOldOrNewFilesAndTheNextRunNothingElse) {
@@ -174,16 +156,16 @@ TEST_F(CopyAhead, KilledWithCopiesMadeAheadLeavesOldOrNewFilesAndTheNextRunNothi
     ::kill(started.pid, SIGKILL);
     FinishProgram(started);
     for (const std::string& name : names) {
-        const std::string content = ReadAll(folder / name);
+        const std::string content = ReadFile(folder / name);
         EXPECT_TRUE(content == "old " + name || content == "content of " + name)
             << name << ": " << content;
     }
 
     const ProgramResult again = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(again.exitStatus, kFiles) << again.err;
-    EXPECT_EQ(FolderNames(folder), names) << "a copy of the killed run was left";
+    EXPECT_EQ(Names(folder), names) << "a copy of the killed run was left";
     for (const std::string& name : names)
-        EXPECT_EQ(ReadAll(folder / name), "content of " + name);
+        EXPECT_EQ(ReadFile(folder / name), "content of " + name);
 }
 
 TEST_F(CopyAhead, OnOneProcessorEachFileIsCopiedOnlyWhenItsTurnComes) {
@@ -191,7 +173,7 @@ TEST_F(CopyAhead, OnOneProcessorEachFileIsCopiedOnlyWhenItsTurnComes) {
     run.prepare = OnOneProcessor;
     StartedProgram started;
     ASSERT_TRUE(StartHeld(run, started));
-    const std::string openedWhileHeld = ReadAll(opened);
+    const std::string openedWhileHeld = ReadFile(opened);
     const auto threads =
         std::distance(fs::directory_iterator("/proc/" + std::to_string(started.pid) + "/task"),
                       fs::directory_iterator());
@@ -201,7 +183,7 @@ TEST_F(CopyAhead, OnOneProcessorEachFileIsCopiedOnlyWhenItsTurnComes) {
     EXPECT_EQ(openedWhileHeld, names[0] + "\n" + names[1] + "\n" + names[2] + "\n");
     EXPECT_EQ(threads, 1) << "a worker was started on one processor";
     EXPECT_EQ(result.exitStatus, kFiles) << result.err;
-    EXPECT_EQ(FolderNames(folder), names);
+    EXPECT_EQ(Names(folder), names);
 }
 
 TEST_F(CopyAhead, WhereNoThreadCanBeStartedEveryFileIsCopiedInTheLoop) {
@@ -212,7 +194,7 @@ TEST_F(CopyAhead, WhereNoThreadCanBeStartedEveryFileIsCopiedInTheLoop) {
     std::vector<std::string> lines = DataLines(kFiles);
     lines.push_back("QELPcopy: Done");
     EXPECT_EQ(LogLines(), lines);
-    EXPECT_EQ(FolderNames(folder), names);
+    EXPECT_EQ(Names(folder), names);
 }
 
 } // namespace
