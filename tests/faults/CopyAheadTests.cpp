@@ -189,6 +189,8 @@ TEST_F(CopyAhead, OnOneProcessorEachFileIsCopiedOnlyWhenItsTurnComes) {
 TEST_F(CopyAhead, WhereNoThreadCanBeStartedEveryFileIsCopiedInTheLoop) {
     ProgramRun run = Program({"-username", "Jane", "-datapath", pattern});
     run.prepare = [] { return RefuseSystemCalls({{SYS_clone3, ENOSYS}, {SYS_clone, EAGAIN}}); };
+    // A sanitizer's leak check at the end needs a thread of its own.
+    run.environment["ASAN_OPTIONS"] = "detect_leaks=0";
     const ProgramResult result = RunProgram(run);
     EXPECT_EQ(result.exitStatus, kFiles) << result.err;
     std::vector<std::string> lines = DataLines(kFiles);
