@@ -155,7 +155,8 @@ TEST_F(CopyRules, TwoRunsAtOnceEachCountEveryFile) {
 // name is logged twice. An application file of such a name reaches the install aide by its
 // short name.
 TEST_F(CopyRules, EveryMatchIsItsOwnFile) {
-    ASSERT_EQ(::GetACP(), 1252u);
+    if (::GetACP() != 1252)
+        GTEST_SKIP() << "needs code page 1252, Wine's for its usual locales";
     fs::create_directories(work / "data");
     const std::wstring kNames[] = {L"e.dat", L"\u0113.dat", L"\u0101.dat", L"\uff41.dat"};
     for (const std::wstring& name : kNames)
@@ -178,6 +179,27 @@ TEST_F(CopyRules, EveryMatchIsItsOwnFile) {
     const std::string shortName = fs::path(shortPath).filename().string();
     EXPECT_NE(Calls().find((work / "apps" / shortName).string()), std::string::npos) << Calls();
     EXPECT_EQ(r.exitStatus, static_cast<int>(logged.size()) + 1);
+}
+
+// On a double-byte code page (932 here) the trail byte of "表" is 0x5C, the backslash: a
+// folder split there never finds the copies a killed run left in it. The next run must.
+// The suite runs this test once more with a Japanese locale, which Wine takes the code
+// page from (CodePage932 in CMakeLists.txt).
+TEST_F(CopyRules, AKilledRunsCopyIsRemovedBelowAFolderWithABackslashTrailByte) {
+    if (::GetACP() != 932)
+        GTEST_SKIP() << "needs code page 932, as the suite's CodePage932 run has it";
+    const fs::path user = root / L"\u8868";
+    const fs::path left = user / "QELP" / "~qelpcopy-1a2b" / "3.tmp";
+    fs::create_directories(left.parent_path());
+    WriteFile(left, "a copy under way when its run was killed");
+    Users("1\t\x95\x5c\tJane\n");
+    const std::string pattern = Files("data", {"a.dat"});
+
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
+    EXPECT_EQ(r.exitStatus, 1) << Log();
+    EXPECT_TRUE(Logged("UserPath: " + (root.string() + "\\\x95\x5c\\QELP\\"))) << Log();
+    EXPECT_EQ(ReadFile(user / "QELP" / "a.dat"), "content of a.dat");
+    EXPECT_FALSE(fs::exists(left.parent_path())) << "the killed run's copy is still there";
 }
 
 } // namespace
