@@ -67,12 +67,10 @@ void CCopyAhead::QueueAhead() noexcept {
         return;
     std::size_t i = std::max(m_pAhead->nQueued, finder.m_nNext - 1);
     for (; i < finder.m_matches.size(); ++i) {
-        const char* pEntry = finder.m_names.data() + finder.m_matches[i];
-        if (*pEntry != '\0')
+        if (finder.IsFolderAt(i))
             continue;
         try {
-            const char* pszName = pEntry + 1;
-            if (!m_pAhead->pipeline.Queue(finder.m_strRoot + pszName, m_strDestination + pszName))
+            if (!m_pAhead->pipeline.Queue(finder.PathAt(i), m_strDestination + finder.NameAt(i)))
                 break;
         } catch (const std::bad_alloc&) {
             break;

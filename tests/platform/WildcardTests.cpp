@@ -88,10 +88,22 @@ const Case kCases[] = {
     {"?*?", "x", true},
 };
 
+// Each byte as the wide character of the same value.
+std::wstring Widened(std::string_view text) {
+    std::wstring wide;
+    for (char ch : text)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(ch));
+    return wide;
+}
+
+// The wide matcher, which Windows names go through, follows the same table.
 TEST(AfxMatchWildcard, MatchesTheTable) {
-    for (const Case& c : kCases)
+    for (const Case& c : kCases) {
         EXPECT_EQ(AfxMatchWildcard(c.pattern, c.name), c.want)
             << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
+        EXPECT_EQ(AfxMatchWildcard(Widened(c.pattern), Widened(c.name)), c.want)
+            << "wide: pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
+    }
 }
 
 // The pattern as the original's search rewrites it, with '<' for a star before a dot, '>'
