@@ -1,6 +1,7 @@
 // The copies the system's own copy makes, made here too, as installers start the program:
 // long destination folders, targets and sources that other programs hold open, two runs
 // at once, and names the code page cannot hold, each file copied as itself or not at all.
+#include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 #include <windows.h>
@@ -67,12 +68,8 @@ TEST_F(CopyRules, ALongDestinationFolderIsWritten) {
     const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 2) << Log();
     EXPECT_EQ(ReadFile(destination + "bb.dat"), "content of bb.dat");
-    EXPECT_EQ(fs::directory_iterator(destination) == fs::directory_iterator(), false);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(destination))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a.dat", "bb.dat"})) << "nothing left behind";
+    EXPECT_EQ(Names(destination), (std::vector<std::string>{"a.dat", "bb.dat"}))
+        << "nothing left behind";
 }
 
 // The rename cannot replace a target that another program holds open; as the system's copy
@@ -144,10 +141,7 @@ TEST_F(CopyRules, TwoRunsAtOnceEachCountEveryFile) {
     EXPECT_EQ(DataFileLines(LogLines()).size(), 200u);
     for (const std::string& name : names)
         EXPECT_EQ(ReadFile(Destination() + name), "content of " + name);
-    std::size_t nEntries = 0;
-    for (const auto& entry : fs::directory_iterator(Destination()))
-        nEntries += entry.is_regular_file() || entry.is_directory() ? 1 : 0;
-    EXPECT_EQ(nEntries, 200u) << "nothing left behind";
+    EXPECT_EQ(Names(Destination()).size(), 200u) << "nothing left behind";
 }
 
 // Names that the code page (here 1252) cannot hold are best-fit by the narrow calls: "ē"
