@@ -4,6 +4,7 @@
 // - QELP_HOLD_SOURCE=NAME: the open of that file of the folder waits until the file
 //   QELP_HOLD_RELEASE names exists (a minute at most), after it has told the test through
 //   the FIFO QELP_HOLD_FIFO names, so that one copy is slow for as long as the test likes.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -74,18 +75,9 @@ mode_t ModeOf(int flags, va_list args) {
 
 } // namespace
 
+// The program opens its sources with one or the other.
 extern "C" int open(const char* path, int flags, ...) {
     static const Open next = NextOpen("open");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = ModeOf(flags, args);
-    va_end(args);
-    Opening(path);
-    return next(path, flags, mode);
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-    static const Open next = NextOpen("open64");
     va_list args;
     va_start(args, flags);
     const mode_t mode = ModeOf(flags, args);
@@ -97,17 +89,6 @@ extern "C" int open64(const char* path, int flags, ...) {
 extern "C" int openat(int dirfd, const char* path, int flags, ...) {
     using OpenAt = int (*)(int, const char*, int, ...);
     static const auto next = reinterpret_cast<OpenAt>(::dlsym(RTLD_NEXT, "openat"));
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = ModeOf(flags, args);
-    va_end(args);
-    Opening(path);
-    return next(dirfd, path, flags, mode);
-}
-
-extern "C" int openat64(int dirfd, const char* path, int flags, ...) {
-    using OpenAt = int (*)(int, const char*, int, ...);
-    static const auto next = reinterpret_cast<OpenAt>(::dlsym(RTLD_NEXT, "openat64"));
     va_list args;
     va_start(args, flags);
     const mode_t mode = ModeOf(flags, args);
