@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/String.h"
+#include "platform/TakeNoSignals.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -116,6 +117,7 @@ private:
     // Each worker begins the oldest job nobody has begun. A begun job stays in the queue
     // until it is made, so the worker reads and fills it without the lock.
     void Work() noexcept {
+        AfxTakeNoSignals();
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_queued.wait(lock, [this] { return m_bStop || m_nBegun < m_nTaken + m_jobs.size(); });
