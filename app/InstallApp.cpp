@@ -1,6 +1,8 @@
 #include "app/InstallApp.h"
 
 #include "app/InstallCommandLineInfo.h"
+#include "app/Usage.h"
+#include "hotsync/BindHotSyncLibraries.h"
 #include "hotsync/HSAPI.h"
 #include "hotsync/UserData.h"
 #include "log/InstallLog.h"
@@ -63,10 +65,21 @@ CInstallApp::CInstallApp() : CWinApp(nullptr) {}
 
 BOOL CInstallApp::InitInstance() {
     Enable3dControls();
-    g_logFile.Open(kInstallLogName, kLogOpenFlags);
-
+    // Parsed before the log is opened, so that asking for the usage leaves the log of the
+    // last run as it was.
     CInstallCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
+    if (cmdInfo.m_bShowUsage) {
+        AfxShowUsage(g_szUsage);
+        return FALSE;
+    }
+    g_logFile.Open(kInstallLogName, kLogOpenFlags);
+
+    // Without the manager nothing can be installed: the run ends before the agreement is
+    // shown.
+    CString strBindError;
+    if (!BindHotSyncLibraries(strBindError))
+        return EndRun(strBindError, MB_ICONERROR, -1);
 
     if (!cmdInfo.m_strLicensePath.IsEmpty()) {
         CNotesDlg dlgLicense(nullptr);

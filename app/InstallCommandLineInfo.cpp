@@ -27,6 +27,10 @@ constexpr char kRestartHotSync[] = "restarthotsync";
 constexpr const char* kKeywords[] = {kHotSyncDir,  kUserName,   kDataPath, kApplicationPath,
                                      kLicensePath, kReadmePath, kProgress, kRestartHotSync};
 
+// -help, --help, -h and /? as they reach the parser, without their first character.
+constexpr const char* kUsageWords[] = {"help", "-help", "h", "?"};
+constexpr char kQuestionMark[] = "?";
+
 bool Is(const char* pszParam, const char* pszKeyword) {
     return _mbsicmp(reinterpret_cast<const unsigned char*>(pszParam),
                     reinterpret_cast<const unsigned char*>(pszKeyword)) == 0;
@@ -34,6 +38,11 @@ bool Is(const char* pszParam, const char* pszKeyword) {
 
 bool IsFlag(const char* pszParam, BOOL bFlag, const char* pszKeyword) {
     return bFlag && Is(pszParam, pszKeyword);
+}
+
+template <std::size_t N> bool IsOneOf(const char* pszParam, const char* const (&words)[N]) {
+    return std::any_of(std::begin(words), std::end(words),
+                       [pszParam](const char* pszWord) { return Is(pszParam, pszWord); });
 }
 
 // Stores the value of a pending keyword, or starts waiting for one. The order of the
@@ -54,7 +63,8 @@ bool TakeValue(BOOL& bPending, CString& strMember, const char* pszParam, BOOL bF
 
 } // namespace
 
-CInstallCommandLineInfo::CInstallCommandLineInfo() : m_bProgress(FALSE), m_bRestartHotSync(FALSE) {}
+CInstallCommandLineInfo::CInstallCommandLineInfo()
+    : m_bProgress(FALSE), m_bRestartHotSync(FALSE), m_bShowUsage(FALSE) {}
 
 CInstallCommandLineInfo::~CInstallCommandLineInfo() = default;
 
@@ -72,13 +82,13 @@ void CInstallCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL 
             m_bProgress = TRUE;
         else if (IsFlag(pszParam, bFlag, kRestartHotSync))
             m_bRestartHotSync = TRUE;
+        else if (bFlag && IsOneOf(pszParam, kUsageWords))
+            m_bShowUsage = TRUE;
     }
     CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
 }
 
+// "/?" asks for the usage on every platform.
 BOOL CInstallCommandLineInfo::IsOptionKeyword(const char* pszParam) const {
-    return std::any_of(std::begin(kKeywords), std::end(kKeywords),
-                       [pszParam](const char* pszKeyword) { return Is(pszParam, pszKeyword); })
-               ? TRUE
-               : FALSE;
+    return IsOneOf(pszParam, kKeywords) || Is(pszParam, kQuestionMark) ? TRUE : FALSE;
 }

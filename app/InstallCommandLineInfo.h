@@ -12,7 +12,7 @@ public:
     // One argument: a keyword option, or the value of the keyword waiting for one. Nothing
     // is ever rejected; an argument no keyword takes is left to the base.
     void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) override;
-    // TRUE for the eight keywords, whatever their letter case.
+    // TRUE for the eight keywords, whatever their letter case, and for "?".
     BOOL IsOptionKeyword(const char* pszParam) const override;
 
     CString m_strDataPath;        // wildcard pattern of the data files
@@ -23,4 +23,5 @@ public:
     CString m_strHotSyncDir;      // destination folder below the user's directory
     BOOL m_bProgress;             // show the progress window
     BOOL m_bRestartHotSync;       // restart the HotSync Manager afterwards
+    BOOL m_bShowUsage;            // -help, --help, -h or /?: show the usage and install nothing
 };

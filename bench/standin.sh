@@ -9,19 +9,14 @@
 #   RUNS     runs of each store, alternating (default 5)
 # The scratch folder is made under $BENCH_DIR (default /tmp) and removed at the end.
 set -euo pipefail
+# shellcheck source=bench/lib/bench.sh
+. "$(dirname "$0")/lib/bench.sh"
 
-if [[ $# -lt 1 || ! -x $1 ]]; then
-    echo "usage: $0 QELPCOPY [RUNS]" >&2
-    exit 2
-fi
-tool=$(realpath "$1")
-runs=${2:-5}
-((runs >= 1)) || runs=1
+bench_arguments QELPCOPY 5 1 "$@"
 users=100000
 apps=1000
 
-work=$(mktemp -d "${BENCH_DIR:-/tmp}/standinbench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_scratch standinbench
 
 echo "making $users users and $apps application files in $work ..."
 mkdir -p "$work/apps" "$work/logs" "$work/large/Bench" "$work/small/Bench"
@@ -38,7 +33,7 @@ timed() { # store
     local root=$work/$1 t0 t1 status=0
     rm -rf "$root/Bench/Install" "$root/calls"
     t0=$EPOCHREALTIME
-    (cd "$work/logs" && HOTSYNC_ROOT="$root" "$tool" -username Bench \
+    (cd "$work/logs" && HOTSYNC_ROOT="$root" "$program" -username Bench \
         -applicationpath "$work/apps/*.app" >/dev/null) || status=$?
     t1=$EPOCHREALTIME
     # The exit status is the number of files handled, 254 standing for 254 or more.
@@ -50,9 +45,6 @@ timed() { # store
     fi
     echo $(((${t1/./} - ${t0/./})))
 }
-
-median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {
-    print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 large_us=()
 small_us=()

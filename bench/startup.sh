@@ -3,7 +3,8 @@
 # one user) against a C++ program that only exits, in the build tree and installed (into
 # a scratch folder with prefix /usr and the multiarch library folder). Also counts the
 # files the loader tries and fails to open on the way, found with strace. The goal is a
-# run within 1 ms of the empty program.
+# run within 1 ms of the empty program. The scratch folder is made under $BENCH_DIR
+# (default /tmp).
 #     bench/startup.sh [BUILD]      (default build/default; hyperfine and strace needed)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,8 +15,9 @@ done
 [ -x "$build/bin/QELPcopy" ] ||
     { echo "build first: cmake --preset default && cmake --build --preset default" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/qelp-startup.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/lib/bench.sh
+. "$top/bench/lib/bench.sh"
+bench_scratch qelp-startup
 DESTDIR=$work/root cmake --install "$build" --prefix /usr >/dev/null
 
 export HOTSYNC_ROOT=$work/store
@@ -24,10 +26,7 @@ export HOTSYNC_ROOT=$work/store
 mkdir -p "$HOTSYNC_ROOT/JaneS" "$work/run"
 unset DISPLAY
 
-# Linked with the C++ run-time library as every C++ program is, even one that uses none of
-# it (the linker would otherwise drop it).
-printf 'int main() { return 0; }\n' >"$work/empty.cpp"
-c++ -O2 -Wl,--no-as-needed -o "$work/empty" "$work/empty.cpp" -lstdc++
+empty_program "$work/empty"
 
 # The loader's failed opens: every openat of a shared object's name that fails.
 failed_opens() {
@@ -35,21 +34,14 @@ failed_opens() {
     grep -E '\.so[."]' "$work/trace" | grep -c ' = -1 ' || true
 }
 
-# The median wall time in milliseconds of a command.
-median_ms() {
-    hyperfine -N -i --warmup 20 --runs 1000 --export-csv "$work/result.csv" --style none \
-        -- "$(printf '%q ' "$@")" >/dev/null
-    awk -F, 'NR == 2 { printf "%.3f", $4 * 1000 }' "$work/result.csv"
-}
-
 cd "$work/run"
 installed=$(find "$work/root/usr/bin" -name QELPcopy)
-empty=$(median_ms "$work/empty")
+empty=$(median_ms 1000 "" "$work/empty")
 printf '%-34s %8s %10s %13s\n' "" "median" "- empty" "failed opens"
 printf '%-34s %6.3f ms %10s %13s\n' "empty C++ program" "$empty" "" "$(failed_opens "$work/empty")"
 for where in "build tree:$build/bin/QELPcopy" "installed (/usr):$installed"; do
     program=${where#*:}
-    time=$(median_ms "$program" -username "Jane Smith")
+    time=$(median_ms 1000 "" "$program" -username "Jane Smith")
     printf '%-34s %6.3f ms %7.3f ms %13s\n' "QELPcopy headless, ${where%%:*}" "$time" \
         "$(awk -v t="$time" -v e="$empty" 'BEGIN { print t - e }')" \
         "$(failed_opens "$program" -username "Jane Smith")"

@@ -11,20 +11,14 @@
 # The programs run in the build's Wine prefix through scripts/wine-run, one wineserver kept
 # up throughout; the scratch folder is made under $BENCH_DIR (default /tmp).
 set -euo pipefail
+# shellcheck source=bench/lib/bench.sh
+. "$(dirname "$0")/lib/bench.sh"
 
-if [[ $# -lt 1 || ! -f $1 ]]; then
-    echo "usage: $0 QELPCOPY_EXE [RUNS]" >&2
-    exit 2
-fi
-tool=$(realpath "$1")
-runs=${2:-7}
-((runs >= 5)) || runs=5
+bench_arguments QELPCOPY_EXE 7 5 "$@"
 wine_run=$(dirname "$0")/../scripts/wine-run
 wine_run=$(realpath "$wine_run")
 
-work=$(mktemp -d "${BENCH_DIR:-/tmp}/winebench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-windows() { printf 'Z:%s' "$1" | tr / '\\'; }
+bench_scratch winebench
 
 mkdir -p "$work/small" "$work/u" "$work/logs"
 head -c $((1000 * 4096)) /dev/urandom | (cd "$work/small" && split -b 4096 -a 4 -d - f)
@@ -39,38 +33,16 @@ fi
 "$wine_run" cmd.exe /c exit >/dev/null 2>&1 || true
 
 run_tool() { # src dst
-    (cd "$work/logs" && HOTSYNC_ROOT=$(windows "$work") "$wine_run" "$tool" -username Bench \
-        -hotsyncdir "${2##*/}" -datapath "$(windows "$1")\\*") || true
+    (cd "$work/logs" && HOTSYNC_ROOT=$(windows_path "$work") "$wine_run" "$program" -username Bench \
+        -hotsyncdir "${2##*/}" -datapath "$(windows_path "$1")\\*") || true
 }
 run_other() { # src dst
     if [[ $other == robocopy ]]; then
-        "$wine_run" robocopy.exe "$(windows "$1")" "$(windows "$2")" /NJH /NJS /NFL /NDL /NP || true
+        "$wine_run" robocopy.exe "$(windows_path "$1")" "$(windows_path "$2")" /NJH /NJS /NFL /NDL /NP || true
     else
-        "$wine_run" xcopy.exe /y /q "$(windows "$1")\\*" "$(windows "$2")\\" || true
+        "$wine_run" xcopy.exe /y /q "$(windows_path "$1")\\*" "$(windows_path "$2")\\" || true
     fi
 }
-
-prepare() { # mode src dst
-    if [[ $1 == empty ]]; then
-        rm -rf "$3"
-        mkdir "$3"
-    else
-        [[ -d $3 ]] || cp -a "$2" "$3"
-        find "$3" -type f -exec touch -d @1500000000 {} +
-    fi
-    sync
-}
-
-timed() { # runner src dst
-    local t0 t1
-    t0=$EPOCHREALTIME
-    "$1" "$2" "$3" >/dev/null 2>&1
-    t1=$EPOCHREALTIME
-    echo $(((${t1/./} - ${t0/./})))
-}
-
-median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {
-    print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 bench_case() { # label mode goal
     local label=$1 mode=$2 goal=$3 src=$work/small dst=$work/u/dst
@@ -78,15 +50,15 @@ bench_case() { # label mode goal
     rm -rf "$dst"
     for ((i = 0; i < runs; i++)); do
         for who in $( ((i % 2 == 0)) && echo "tool other" || echo "other tool"); do
-            prepare "$mode" "$src" "$dst"
+            prepare_destination "$mode" "$src" "$dst"
             if [[ $who == tool ]]; then
-                tool_us+=("$(timed run_tool "$src" "$dst")")
+                tool_us+=("$(timed_us run_tool "$src" "$dst" 2>/dev/null)")
                 if ((i == 0)) && ! diff -rq "$src" "$dst" >/dev/null; then
                     echo "$label: the program's copy differs from the source" >&2
                     exit 1
                 fi
             else
-                other_us+=("$(timed run_other "$src" "$dst")")
+                other_us+=("$(timed_us run_other "$src" "$dst" 2>/dev/null)")
             fi
         done
     done

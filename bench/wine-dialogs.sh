@@ -12,36 +12,19 @@
 # Starts its own Xvfb and openbox; the runs share a Wine prefix of their own beside the
 # program's build (made with the display on first use) and one wineserver kept up.
 set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/lib/bench.sh
+. "$top/bench/lib/bench.sh"
+# shellcheck source=scripts/lib/virtual-display.sh
+. "$top/scripts/lib/virtual-display.sh"
 
-if [[ $# -lt 1 || ! -f $1 ]]; then
-    echo "usage: $0 QELPCOPY_EXE [RUNS]" >&2
-    exit 2
-fi
-program=$(realpath "$1")
-runs=${2:-9}
-((runs >= 5)) || runs=5
+bench_arguments QELPCOPY_EXE 9 5 "$@"
 build=$(dirname "$(dirname "$program")")
 
-work=$(mktemp -d "${BENCH_DIR:-/tmp}/qelp-winewin.XXXXXX")
-server=
-manager=
-cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-windows() { printf 'Z:%s' "$1" | tr / '\\'; }
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-openbox >/dev/null 2>&1 &
-manager=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+bench_scratch qelp-wine-dialogs
+bench_at_exit "wineserver -k >/dev/null 2>&1"
+bench_at_exit virtual_display_stop
+virtual_display_start "$work"
 
 export WINEPREFIX=$build/wine-bench WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -k >/dev/null 2>&1 || true
@@ -51,31 +34,31 @@ wineserver -k >/dev/null 2>&1 || true
 mkdir -p "$work/src" "$work/store/u" "$work/run"
 head -c $((1000 * 4096)) /dev/urandom | (cd "$work/src" && split -b 4096 -a 4 -d --additional-suffix=.dat - f)
 printf '1\tu\tBench\n' >"$work/store/users"
-export HOTSYNC_ROOT=$(windows "$work/store")
-pattern="$(windows "$work/src")\\*.dat"
+export HOTSYNC_ROOT=$(windows_path "$work/store")
+pattern="$(windows_path "$work/src")\\*.dat"
 
 # One run into an empty destination folder; its wall time in milliseconds.
 run_ms() {
     rm -rf "$work/store/u/QELP"
-    local start end
-    start=$(date +%s%N)
-    (cd "$work/run" && wine "$program" -username Bench -datapath "$pattern" "$@" >/dev/null 2>&1) || true
-    end=$(date +%s%N)
+    local us
+    us=$(cd "$work/run" && timed_us wine "$program" -username Bench -datapath "$pattern" "$@" 2>/dev/null)
     [ "$(ls "$work/store/u/QELP" | wc -l)" -eq 1000 ] || { echo "a run did not copy 1,000 files" >&2; exit 1; }
-    echo $(((end - start) / 1000000))
+    echo $((us / 1000))
 }
-median() { sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 
 run_ms >/dev/null
 run_ms -progress >/dev/null
+plain_ms=()
+progress_ms=()
+nowindow_ms=()
 for ((i = 0; i < runs; i++)); do
-    run_ms >>"$work/plain.ms"
-    run_ms -progress >>"$work/progress.ms"
-    DISPLAY= run_ms -progress >>"$work/nowindow.ms"
+    plain_ms+=("$(run_ms)")
+    progress_ms+=("$(run_ms -progress)")
+    nowindow_ms+=("$(DISPLAY='' run_ms -progress)")
 done
-plain=$(median <"$work/plain.ms")
-progress=$(median <"$work/progress.ms")
-nowindow=$(median <"$work/nowindow.ms")
+plain=$(median "${plain_ms[@]}")
+progress=$(median "${progress_ms[@]}")
+nowindow=$(median "${nowindow_ms[@]}")
 echo "1,000 files under Wine, medians of $runs runs: without -progress ${plain} ms, with ${progress} ms, with it and no window ${nowindow} ms"
 awk -v a="$progress" -v b="$plain" -v c="$nowindow" \
     'BEGIN { printf "progress / plain: %.2f; progress / progress without a window: %.2f\n", a / b, a / c }'

@@ -1,7 +1,7 @@
 // HSAPI.dll: control of the running HotSync Manager.
 #pragma once
 
-#include "hotsync/HotSyncImport.h"
+#include "platform/HotSyncImport.h"
 
 extern "C" {
 

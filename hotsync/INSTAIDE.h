@@ -1,7 +1,7 @@
 // INSTAIDE.dll: the install aide, which takes application files for a user.
 #pragma once
 
-#include "hotsync/HotSyncImport.h"
+#include "platform/HotSyncImport.h"
 
 extern "C" {
 

@@ -2,7 +2,7 @@
 // caller's buffer, which has room for *pnSize characters and a terminating zero.
 #pragma once
 
-#include "hotsync/HotSyncImport.h"
+#include "platform/HotSyncImport.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 #include "platform/noninteractive/NonInteractiveBackend.h"
 #include "platform/terminal/TerminalBackend.h"
 
-// Windows where a display can be had, else the terminal form for a person at a terminal,
+// The FLTK windows where a display can be had, else the terminal form for a person at a terminal,
 // else answers at once so that a script never waits.
 std::unique_ptr<CWindowBackend> AfxCreateDefaultBackend() {
     if (auto backend = AfxLoadToolkitBackend())

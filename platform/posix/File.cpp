@@ -26,23 +26,43 @@ int OpenRetrying(const char* pszName, int flags) {
     return fd;
 }
 
-// Another process may plant a link again between its removal and the creation; it is
-// removed again, this many times.
-constexpr int kLinkRemovals = 8;
+// The open file, emptied first when the flags ask for it (a regular file only, as O_TRUNC
+// would); -1, and the file closed, when it cannot be.
+int TruncatedIfAsked(int fd, const struct stat& st, int flags) {
+    if ((flags & O_TRUNC) == 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
 
-// A file created at a name never writes through a symbolic link there: the link would send
-// the bytes into whatever file it names, in a shared folder one of another user's choice.
-// The open refuses a link (as too many links, or, in a sticky folder, as not permitted); the
-// link is then removed and the file created in its place, exclusively, so that a link
-// planted again meanwhile is never followed either.
+// Another process may plant a name again between its removal and the creation; it is
+// removed again, this many times.
+constexpr int kPlantRemovals = 8;
+
+// A file created at a name never writes into what another user put there: a symbolic link
+// would send the bytes into whatever file it names, and a file or a FIFO of theirs (in a
+// shared folder, one of their choice) lets them read the bytes and rewrite them afterwards.
+// A name that is not this user's own is removed and the file created in its place,
+// exclusively, so that a name planted again meanwhile is never written either; where the
+// folder does not allow the removal, the open fails. Nothing is truncated before the name
+// is known to be this user's.
 int OpenCreating(const char* pszName, int flags) {
+    const uid_t user = ::geteuid();
     for (int nRemovals = 0;; ++nRemovals) {
-        const int fd = OpenRetrying(pszName, flags | O_NOFOLLOW);
-        if (fd >= 0 || nRemovals == kLinkRemovals)
-            return fd;
+        const int fd = OpenRetrying(pszName, (flags & ~O_TRUNC) | O_NOFOLLOW);
         struct stat st {};
-        if (::lstat(pszName, &st) != 0 || !S_ISLNK(st.st_mode) ||
-            (::unlink(pszName) != 0 && errno != ENOENT))
+        const bool bOpened = fd >= 0 && ::fstat(fd, &st) == 0;
+        if (bOpened && st.st_uid == user)
+            return TruncatedIfAsked(fd, st, flags);
+        if (fd >= 0)
+            ::close(fd);
+        if (nRemovals == kPlantRemovals)
+            return -1;
+        // Not opened: a link the open refused (as too many links, or in a sticky folder as
+        // not permitted), or a name of another user's that this one may not open.
+        if (!bOpened && (::lstat(pszName, &st) != 0 || (!S_ISLNK(st.st_mode) && st.st_uid == user)))
+            return -1;
+        if (::unlink(pszName) != 0 && errno != ENOENT)
             return -1;
         const int created = OpenRetrying(pszName, flags | O_EXCL | O_NOFOLLOW);
         if (created >= 0 || errno != EEXIST)

@@ -1,18 +1,18 @@
 #include "platform/PreparedCopy.h"
 
+#include "platform/TempCopies.h"
 #include "platform/posix/CopyData.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/SourceFile.h"
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <dirent.h>
-#include <mutex>
 #include <new>
 #include <string>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +26,8 @@ public:
     std::string m_strTarget;
     std::string m_strFolder; // the target's folder with its "/", empty for the current one
     std::string m_strTemp;   // the named copy's path until it is placed; empty for an unnamed one
-    CDescriptor m_out;       // the unnamed copy
+    CDescriptor m_out;       // the copy, locked once it has a name, until it is placed
+    bool m_bNamed = false;   // made under a name, where the file system has no unnamed files
     dev_t m_sourceDevice = 0;
     ino_t m_sourceInode = 0;
     bool m_bFailIfExists = false;
@@ -42,76 +43,38 @@ void CPreparedCopyDrop::operator()(CPreparedCopy* pCopy) const noexcept {
 
 namespace {
 
-// The number this process puts in the names of its copies: its own, or for a forked child
-// its parent's.
-unsigned CopyProcessNumber() {
-    static const auto s_nProcess = static_cast<unsigned>(::getpid());
-    return s_nProcess;
-}
-
-// The hidden name of the nth named copy of the process numbered nProcess, in room bytes;
-// its length. The program's name in it keeps it apart from the names of other programs'
-// files, which the removal of abandoned copies must never touch.
-int FormatCopyName(char* buffer, std::size_t room, unsigned nProcess, unsigned n) {
-    return std::snprintf(buffer, room, ".QELPcopy-%x-%x.tmp", nProcess, n);
-}
-
-// The number of the process that made the copy of this name; FALSE when FormatCopyName
-// does not make exactly this name (no leading zeros, signs or upper-case digits).
-bool ParseCopyName(const char* name, unsigned& nProcess) {
-    unsigned n = 0;
-    char made[64];
-    return std::sscanf(name, ".QELPcopy-%x-%x.tmp", &nProcess, &n) == 2 &&
-           FormatCopyName(made, sizeof made, nProcess, n) > 0 && std::strcmp(made, name) == 0;
-}
-
-// A hidden name in the folder no other copy of this process uses. A forked child keeps its
-// parent's number, and a name that is taken only costs the caller another try.
-std::string NextTempName(const std::string& folder) {
-    static std::atomic<unsigned> s_nCounter{0};
-    char name[64];
-    FormatCopyName(name, sizeof name, CopyProcessNumber(), s_nCounter++);
-    return folder + name;
-}
-
 // The folder as open() takes it.
 const char* FolderPath(const std::string& folder) {
     return folder.empty() ? "." : folder.c_str();
 }
 
-// The folders this process has cleaned.
-bool IsNewFolderToClean(const std::string& folder) {
-    static std::mutex s_mutex;
-    static std::string s_cleaned;
-    const std::lock_guard<std::mutex> lock(s_mutex);
-    if (folder == s_cleaned)
+// Gives the copy its own name; a file there already is never replaced. Where the file
+// system cannot refuse a present name, none is there but by the rarest chance: only this
+// copy gives its inode's number to a name.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    return (errno == EINVAL || errno == ENOSYS) && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The copy's hidden name renamed over the target, after which the copy has no name to
+// remove.
+bool RenameOverTarget(CPreparedCopy& copy) {
+    if (::rename(copy.m_strTemp.c_str(), copy.m_strTarget.c_str()) != 0)
         return false;
-    s_cleaned = folder;
+    copy.m_strTemp.clear();
     return true;
 }
 
-// A process killed while one of its copies had a name leaves that file behind. The first
-// copy of a process that names a file in a folder removes the ones whose process is gone; a
-// process that is still there, or whose number has been taken again, keeps its file. Only
-// regular files of a name that FormatCopyName makes are touched.
-void RemoveAbandonedCopies(const std::string& folder) {
-    if (!IsNewFolderToClean(folder))
-        return;
-    DIR* dir = ::opendir(FolderPath(folder));
-    if (dir == nullptr)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        unsigned nProcess = 0;
-        if (!ParseCopyName(entry->d_name, nProcess) || nProcess == CopyProcessNumber())
-            continue;
-        struct stat file {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(file.st_mode))
-            continue;
-        if (::kill(static_cast<pid_t>(nProcess), 0) != 0 && errno == ESRCH)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
-    ::closedir(dir);
+// The hidden name, in the target's folder, of the copy open as fd, whose lock it takes
+// first; empty when fd cannot be examined.
+std::string LockedTempName(const CPreparedCopy& copy, int fd) {
+    struct stat st {};
+    if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0)
+        return {};
+    char name[kTempNameSize];
+    FormatTempName(name, st.st_ino);
+    return copy.m_strFolder + name;
 }
 
 // The bits a copy is made with: the source's read, write and execute bits, which the umask
@@ -130,19 +93,51 @@ bool FillCopy(const CSourceFile& source, int out) {
     return ::futimens(out, times) == 0;
 }
 
-// A new hidden file in the folder for the copy, where the file system has no unnamed files.
-int CreateNamedCopy(CPreparedCopy& copy, mode_t mode) {
-    RemoveAbandonedCopies(copy.m_strFolder);
+// A number for a file's first name that no other copy of this process uses at the same time;
+// a name that is taken all the same (by a forked child, another run, another file) only costs
+// another try.
+std::uint64_t NextFirstNumber() {
+    static const std::uint64_t s_uStart = [] {
+        std::uint64_t uStart = 0;
+        return ::getrandom(&uStart, sizeof uStart, GRND_NONBLOCK) == sizeof uStart
+                   ? uStart
+                   : static_cast<std::uint64_t>(::getpid()) << 32;
+    }();
+    static std::atomic<std::uint64_t> s_uNext{0};
+    return s_uStart + s_uNext++;
+}
+
+// Where the file system has no unnamed files: a new hidden file for the copy, made under a
+// first name and then, once locked, given the name of its own inode, which it keeps until it
+// is renamed over the target. The first name is the only one a kill can leave that the sweep
+// will not remove, and it is held for three system calls.
+bool CreateNamedCopy(CPreparedCopy& copy, mode_t mode) {
+    RemoveAbandonedTempEntries(copy.m_strFolder);
     for (;;) {
-        copy.m_strTemp = NextTempName(copy.m_strFolder);
-        const int fd =
-            OpenPath(copy.m_strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) {
-            if (fd < 0)
-                copy.m_strTemp.clear();
-            return fd;
-        }
+        char first[kTempNameSize];
+        FormatTempName(first, NextFirstNumber());
+        const std::string path = copy.m_strFolder + first;
+        const int fd = OpenPath(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return false;
+        copy.m_out = CDescriptor(fd);
+        copy.m_strTemp = path;
+        std::string named = LockedTempName(copy, fd);
+        if (named.empty() || !RenameWithoutReplacing(path, named))
+            return false;
+        copy.m_strTemp = std::move(named);
+        return true;
     }
+}
+
+// A file system without unnamed files may be one that reports a failed write only when the
+// file is closed (NFS does); the copy stays open to keep its lock, so a second descriptor of
+// it is closed instead, which asks the same.
+bool ReportsNoWriteError(const CPreparedCopy& copy) {
+    CDescriptor second(::dup(copy.m_out.Get()));
+    return second.IsOpen() && second.Close();
 }
 
 enum class Existing { None, Same, Keep, Replace };
@@ -180,19 +175,12 @@ bool LinkUnnamed(int fd, const char* path) {
 // the old file, rather than swapping the two names, is what makes ext4 write the new data
 // out before the rename is committed.
 bool ReplaceByUnnamed(CPreparedCopy& copy) {
-    RemoveAbandonedCopies(copy.m_strFolder);
-    for (;;) {
-        copy.m_strTemp = NextTempName(copy.m_strFolder);
-        if (LinkUnnamed(copy.m_out.Get(), copy.m_strTemp.c_str()))
-            break;
-        copy.m_strTemp.clear();
-        if (errno != EEXIST)
-            return false;
-    }
-    if (::rename(copy.m_strTemp.c_str(), copy.m_strTarget.c_str()) != 0)
+    RemoveAbandonedTempEntries(copy.m_strFolder);
+    std::string temp = LockedTempName(copy, copy.m_out.Get());
+    if (temp.empty() || !LinkUnnamed(copy.m_out.Get(), temp.c_str()))
         return false;
-    copy.m_strTemp.clear();
-    return true;
+    copy.m_strTemp = std::move(temp);
+    return RenameOverTarget(copy);
 }
 
 // Whether the last target placed was there already: a replacing run replaces file after
@@ -243,10 +231,7 @@ bool PlaceNamed(CPreparedCopy& copy) {
     case Existing::Replace:
         break;
     }
-    if (::rename(copy.m_strTemp.c_str(), copy.m_strTarget.c_str()) != 0)
-        return false;
-    copy.m_strTemp.clear();
-    return true;
+    return RenameOverTarget(copy);
 }
 
 PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists) {
@@ -271,14 +256,12 @@ PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOO
     int fd = OpenPath(FolderPath(copy->m_strFolder), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR)
         return nullptr;
-    if (fd < 0) {
-        CDescriptor named(CreateNamedCopy(*copy, mode));
-        if (!named.IsOpen() || !FillCopy(source, named.Get()) || !named.Close())
-            return nullptr;
-        return copy;
-    }
-    copy->m_out = CDescriptor(fd);
-    if (!FillCopy(source, fd))
+    if (fd >= 0)
+        copy->m_out = CDescriptor(fd);
+    else if (!CreateNamedCopy(*copy, mode))
+        return nullptr;
+    copy->m_bNamed = fd < 0;
+    if (!FillCopy(source, copy->m_out.Get()) || (copy->m_bNamed && !ReportsNoWriteError(*copy)))
         return nullptr;
     return copy;
 }
@@ -297,6 +280,10 @@ PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget,
 BOOL PlaceCopy(PreparedCopyPtr pCopy) {
     if (!pCopy)
         return FALSE;
-    const bool bPlaced = pCopy->m_out.IsOpen() ? PlaceUnnamed(*pCopy) : PlaceNamed(*pCopy);
-    return bPlaced ? TRUE : FALSE;
+    try {
+        const bool bPlaced = pCopy->m_bNamed ? PlaceNamed(*pCopy) : PlaceUnnamed(*pCopy);
+        return bPlaced ? TRUE : FALSE;
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
 }

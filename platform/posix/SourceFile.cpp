@@ -1,6 +1,8 @@
 #include "platform/posix/SourceFile.h"
 
 #include <atomic>
+#include <csignal>
+#include <mutex>
 
 namespace {
 
@@ -24,16 +26,55 @@ int OpenForReading(const char* path) {
     return OpenPath(path, kFlags);
 }
 
+enum class Lease { Taken, Writable, Refused };
+
+// A read lease is what tells a write through a shared mapping, which changes neither size
+// nor times: the kernel refuses it while anyone has the file open for writing (a writable
+// mapping keeps it so), and breaks it when anyone opens the file for writing or cuts it.
+// Only the owner or a privileged process may take one, and not on every file system; once
+// refused for want of the right, it is not asked for again. A break is told by a signal that
+// would end the process, so the signal is ignored unless the program handles it.
+Lease TakeLease(int fd) {
+    static std::atomic<bool> s_bRefused{false};
+    static std::once_flag s_ignoreBreaks;
+    if (s_bRefused.load(std::memory_order_relaxed))
+        return Lease::Refused;
+    std::call_once(s_ignoreBreaks, [] {
+        struct sigaction action {};
+        if (::sigaction(SIGIO, nullptr, &action) == 0 && action.sa_handler == SIG_DFL)
+            std::signal(SIGIO, SIG_IGN);
+    });
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
+        return Lease::Taken;
+    if (errno == EAGAIN)
+        return Lease::Writable;
+    if (errno == EACCES || errno == EPERM)
+        s_bRefused.store(true, std::memory_order_relaxed);
+    return Lease::Refused;
+}
+
 } // namespace
 
 bool CSourceFile::Open(const char* path) {
     m_fd = CDescriptor(OpenForReading(path));
-    return m_fd.IsOpen() && ::fstat(m_fd.Get(), &m_st) == 0 && S_ISREG(m_st.st_mode);
+    if (!m_fd.IsOpen() || ::fstat(m_fd.Get(), &m_st) != 0 || !S_ISREG(m_st.st_mode))
+        return false;
+    const Lease lease = TakeLease(m_fd.Get());
+    m_bLeased = lease == Lease::Taken;
+    m_bWritable = lease == Lease::Writable;
+    return true;
 }
 
-// A source whose size or modification time changed while it was copied was being written.
+// Any write, cut or change of the file's times or bits sets its change time, and a writer
+// that opens the file meanwhile breaks the lease.
 bool CSourceFile::Unchanged() const {
     struct stat after {};
-    return ::fstat(m_fd.Get(), &after) == 0 && after.st_size == m_st.st_size &&
-           SameTime(after.st_mtim, m_st.st_mtim);
+    if (m_bWritable || ::fstat(m_fd.Get(), &after) != 0 || !ShowsNoChange(m_st, after))
+        return false;
+    return !m_bLeased || ::fcntl(m_fd.Get(), F_GETLEASE) == F_RDLCK;
+}
+
+bool CSourceFile::ShowsNoChange(const struct stat& before, const struct stat& after) {
+    return after.st_size == before.st_size && SameTime(after.st_mtim, before.st_mtim) &&
+           SameTime(after.st_ctim, before.st_ctim);
 }

@@ -2,7 +2,10 @@
 
 #include "platform/CommandLineInfo.h"
 
+#include "platform/WinApp.h"
+
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,4 +49,9 @@ std::string AfxProgramName(const char* pszArgv0) {
         return {};
     const char* slash = std::strrchr(pszArgv0, '/');
     return slash != nullptr ? slash + 1 : pszArgv0;
+}
+
+void AfxShowUsage(LPCTSTR pszUsage) {
+    std::fputs(pszUsage, stdout);
+    std::fflush(stdout);
 }

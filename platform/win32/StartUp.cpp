@@ -1,8 +1,11 @@
 #include "platform/StartUp.h"
 
 #include "platform/CommandLineInfo.h"
+#include "platform/MessageBox.h"
+#include "platform/WinApp.h"
 #include "platform/Windows.h"
 
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -14,6 +17,30 @@ constexpr UINT kCrashExitCode = static_cast<UINT>(-2);
 LONG WINAPI EndOnUnhandledException(EXCEPTION_POINTERS* /*pInfo*/) {
     ::TerminateProcess(::GetCurrentProcess(), kCrashExitCode);
     return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// A handle the parent handed down as the stream: a file, a pipe or its console.
+bool IsHandedDown(DWORD nStdHandle) {
+    const HANDLE hStream = ::GetStdHandle(nStdHandle);
+    return hStream != nullptr && hStream != INVALID_HANDLE_VALUE &&
+           ::GetFileType(hStream) != FILE_TYPE_UNKNOWN;
+}
+
+// A windowed program gets no console of its own. What it writes for standard output and
+// error goes where the parent sends it: a file or pipe it handed down, else the parent's
+// console, else nowhere (the writes fail and nothing waits for them).
+bool s_bHasStandardOutput = false;
+
+void ConnectStandardStreams() {
+    const bool bOut = IsHandedDown(STD_OUTPUT_HANDLE);
+    const bool bErr = IsHandedDown(STD_ERROR_HANDLE);
+    s_bHasStandardOutput = bOut;
+    if ((bOut && bErr) || !::AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (!bOut)
+        s_bHasStandardOutput = std::freopen("CONOUT$", "w", stdout) != nullptr;
+    if (!bErr)
+        std::freopen("CONOUT$", "w", stderr);
 }
 
 } // namespace
@@ -34,6 +61,7 @@ int AfxExitStatus(int nExitCode) {
 void AfxPrepareProcess() {
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     ::SetUnhandledExceptionFilter(EndOnUnhandledException);
+    ConnectStandardStreams();
 }
 
 // The running module's own file name, whatever the caller put in the first argument.
@@ -45,4 +73,13 @@ std::string AfxProgramName(const char* /*pszArgv0*/) {
     const std::string_view program(path, nLength);
     const std::size_t slash = program.find_last_of("\\/");
     return std::string(slash == std::string_view::npos ? program : program.substr(slash + 1));
+}
+
+void AfxShowUsage(LPCTSTR pszUsage) {
+    if (!s_bHasStandardOutput) {
+        AfxMessageBox(pszUsage, MB_ICONINFORMATION);
+        return;
+    }
+    std::fputs(pszUsage, stdout);
+    std::fflush(stdout);
 }

@@ -16,6 +16,7 @@ struct Parsed {
     std::string data{}, user{}, application{}, readme{}, license{}, hotsyncdir{};
     bool progress = false;
     bool restart = false;
+    bool usage = false;
 
     bool operator==(const Parsed&) const = default;
 };
@@ -23,10 +24,11 @@ struct Parsed {
 std::ostream& operator<<(std::ostream& os, const Parsed& p) {
     return os << "{data '" << p.data << "', user '" << p.user << "', application '" << p.application
               << "', readme '" << p.readme << "', license '" << p.license << "', hotsyncdir '"
-              << p.hotsyncdir << "', progress " << p.progress << ", restart " << p.restart << "}";
+              << p.hotsyncdir << "', progress " << p.progress << ", restart " << p.restart
+              << ", usage " << p.usage << "}";
 }
 
-// Each field on a line of its own, then the two switches.
+// Each field on a line of its own, then the two switches and the request for the usage.
 std::string Serialize(const CInstallCommandLineInfo& info) {
     std::string out;
     for (const CString* s : {&info.m_strDataPath, &info.m_strUserName, &info.m_strApplicationPath,
@@ -34,6 +36,7 @@ std::string Serialize(const CInstallCommandLineInfo& info) {
         out += std::string(s->View()) + '\n';
     out += info.m_bProgress ? '1' : '0';
     out += info.m_bRestartHotSync ? '1' : '0';
+    out += info.m_bShowUsage ? '1' : '0';
     return out;
 }
 
@@ -51,6 +54,7 @@ Parsed Deserialize(const std::string& text) {
     }
     p.progress = text.size() > pos && text[pos] == '1';
     p.restart = text.size() > pos + 1 && text[pos + 1] == '1';
+    p.usage = text.size() > pos + 2 && text[pos + 2] == '1';
     return p;
 }
 
@@ -124,6 +128,15 @@ const Case kCases[] = {
     {{"/usernames", "Bob"}, {}},
     {{"-username", "/usernames"}, {.user = "/usernames"}},
     {{"/", "-username", "/"}, {.user = "/"}},
+    // The usage is asked for as a switch is: not while a value is waiting.
+    {{"-help"}, {.usage = true}},
+    {{"--help", "-username", "Bob"}, {.user = "Bob", .usage = true}},
+    {{"-H"}, {.usage = true}},
+    {{"/?"}, {.usage = true}},
+    {{"-?"}, {.usage = true}},
+    {{"-username", "-h"}, {.user = "h"}},
+    {{"-licensepath", "/?"}, {.license = "?"}},
+    {{"-helpme", "---help", "-hh", "help", "/help", "?"}, {}},
 };
 
 TEST(CommandLine, EachArgumentListGivesItsRecord) {

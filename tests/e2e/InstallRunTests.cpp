@@ -175,6 +175,21 @@ TEST_F(InstallRun, LogIsWrittenInTheCurrentFolderAndReplacedByTheNextRun) {
     EXPECT_EQ(Log(), LogOf({"LicenseFile: license.txt", "License: Rejected", "QELPcopy aborted"}));
 }
 
+TEST_F(InstallRun, UsageIsShownAndNothingElseIsDone) {
+    for (const char* ask : {"-help", "--help", "-h", "/?"}) {
+        SCOPED_TRACE(ask);
+        WriteFile(work / "QELPcopy.log", "the last run's log");
+        const ProgramResult r = Run({"-username", "Jane", ask, "-datapath", "*.dat"});
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("usage: QELPcopy [-licensepath FILE] [-username NAME]", 0), 0u)
+            << r.out;
+        EXPECT_NE(r.out.find("-restarthotsync "), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(ReadFile(work / "QELPcopy.log"), "the last run's log");
+        EXPECT_EQ(Calls(), "") << "no library is asked anything";
+    }
+}
+
 TEST_F(InstallRun, ValuesAreLoggedAsGiven) {
     Users("1\tJaneS\t50% & @ \"Jane\" -x \xC3\xA9\n");
     const std::string name = "50% & @ \"Jane\" -x \xC3\xA9";

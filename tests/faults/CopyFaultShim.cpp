@@ -73,6 +73,9 @@ extern "C" ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* 
         return next(in, inOffset, out, outOffset, length, flags);
     s_bChanged = true;
     const ssize_t n = next(in, inOffset, out, outOffset, length / 2, flags);
+    // A writer's open breaks a read lease the copy holds; in the copy's own process it would
+    // wait for the lease to end, so the lease is given up first, as a broken one would be.
+    ::fcntl(in, F_SETLEASE, F_UNLCK);
     Change(path, how);
     return n;
 }

@@ -1,10 +1,11 @@
-// Names chosen against the program: a symbolic link planted at the log's name, and names of
-// files, users and folders that hold line ends and terminal commands. The log is written
+// Names chosen against the program: a link, a file or a FIFO planted at the log's name, and
+// names of files, users and folders that hold line ends and terminal commands. The log is written
 // where it belongs and holds the lines of the run and no others.
 #include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,26 +57,64 @@ TEST_F(HostileName, LinkAtTheLogsNameIsReplacedNeverFollowed) {
     }
 }
 
-// In a folder everybody may write to, where another user plants the link: the run as root
-// writes its log there and leaves the file the link names alone.
-TEST_F(HostileName, LinkPlantedByAnotherUserInASharedFolder) {
+// In a folder everybody may write to, another user plants a link, a file everybody may
+// write or a FIFO they read from at the log's name: the run as root removes it and writes
+// its log afresh, so the planter neither reads a byte of it nor holds a way to rewrite it.
+TEST_F(HostileName, NamePlantedByAnotherUserInASharedFolderIsReplaced) {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to plant a link as another user";
+        GTEST_SKIP() << "needs root to plant a name as another user";
+    constexpr uid_t kPlanter = 65534;
     const fs::path shared = dir.path() / "shared";
     fs::create_directories(shared);
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path log = shared / "QELPcopy.log";
     const fs::path victim = dir.path() / "root-only.txt";
-    WriteFile(victim, "secret\n");
-    const fs::path link = shared / "QELPcopy.log";
-    fs::create_symlink(victim, link);
-    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    const fs::path kept = dir.path() / "planted.txt"; // the planter's hold on a planted file
+    struct Case {
+        const char* what;
+        void (*plant)(const fs::path& log, const fs::path& victim, const fs::path& kept);
+    };
+    const Case cases[] = {
+        {"a link", [](const fs::path& at, const fs::path& to,
+                      const fs::path&) { fs::create_symlink(to, at); }},
+        {"a file everybody may write",
+         [](const fs::path& at, const fs::path&, const fs::path& hold) {
+             WriteFile(at, "planted\n", fs::perms(0666));
+             fs::create_hard_link(at, hold);
+         }},
+        {"a FIFO", [](const fs::path& at, const fs::path&,
+                      const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); }},
+    };
+    for (const Case& c : cases) {
+        WriteFile(victim, "secret\n");
+        fs::remove(log);
+        fs::remove(kept);
+        c.plant(log, victim, kept);
+        ASSERT_EQ(::lchown(log.c_str(), kPlanter, kPlanter), 0) << c.what;
+        // The planter reads the FIFO from before the run to after it.
+        const int reader = fs::is_fifo(fs::symlink_status(log))
+                               ? ::open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                               : -1;
 
-    const ProgramResult r = Run({"-username", "Jane"}, shared.string());
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(ReadFile(victim), "secret\n");
-    EXPECT_FALSE(fs::is_symlink(link));
-    EXPECT_EQ(ReadFile(link),
-              LogOf({"UserName: Jane", "UserPath: " + Destination(), "QELPcopy: Done"}));
+        const ProgramResult r = Run({"-username", "Jane"}, shared.string());
+        EXPECT_EQ(r.exitStatus, 0) << c.what << ": " << r.err;
+        const std::string want =
+            LogOf({"UserName: Jane", "UserPath: " + Destination(), "QELPcopy: Done"});
+        struct stat st {};
+        ASSERT_EQ(::lstat(log.c_str(), &st), 0) << c.what;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what;
+        EXPECT_EQ(st.st_uid, 0u) << c.what;
+        EXPECT_EQ(ReadFile(log), want) << c.what;
+        EXPECT_EQ(ReadFile(victim), "secret\n") << c.what;
+        if (fs::exists(kept)) {
+            EXPECT_EQ(ReadFile(kept), "planted\n") << c.what;
+        }
+        if (reader >= 0) {
+            char byte;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << c.what << ": the log went into the FIFO";
+            ::close(reader);
+        }
+    }
 }
 
 // Names holding line ends and terminal commands are copied, queued and counted under their

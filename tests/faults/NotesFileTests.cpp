@@ -74,7 +74,9 @@ std::string NotesOfKibibytes(std::size_t nKibibytes) {
 }
 
 // The text may take 64 MiB: notes of that size are shown whole, one byte more is a file that
-// cannot be read, for the notes and for the agreement alike.
+// cannot be read, for the notes and for the agreement alike. The file one byte over is as
+// long as the one at the limit: its last line has no line end, and the CR LF that ends it
+// in the text counts too.
 TEST_F(NotesFile, TextPastTheLimitIsAFileThatCannotBeRead) {
     const std::string atTheLimit = NotesOfKibibytes(64 << 10);
     WriteFile(work / "notes.txt", atTheLimit);
@@ -83,7 +85,7 @@ TEST_F(NotesFile, TextPastTheLimitIsAFileThatCannotBeRead) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out == atTheLimit) << "standard output has " << r.out.size() << " bytes";
 
-    WriteFile(work / "notes.txt", atTheLimit + "x");
+    WriteFile(work / "notes.txt", atTheLimit.substr(0, atTheLimit.size() - 1) + "n");
     r = Run({"-username", "Jane", "-readmepath", "notes.txt"});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.err, "QELPcopy: warning: Could not open the installation instructions file "

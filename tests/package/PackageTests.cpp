@@ -52,7 +52,8 @@ TEST_F(UnpackedPackage, HoldsTheProgramsItsPrivateLibrariesTheManualsAndTheLicen
         const char* runPath; // nullptr: none at all
     };
     const Case cases[] = {
-        {usr / "bin" / "QELPcopy", "$ORIGIN/../"},
+        // Absolute, as Debian names a private folder: no /proc is needed to start.
+        {usr / "bin" / "QELPcopy", "/usr/"},
         {usr / "bin" / "hotsync-standin", nullptr},
         {libdir / "qelpcopy" / "libUserData.so", nullptr},
         {libdir / "qelpcopy" / "libINSTAIDE.so", nullptr},

@@ -27,5 +27,8 @@ ProgramRun PackagedRun::Program(const std::string& name, std::vector<std::string
     return {(root / "usr" / "bin" / name).string(),
             std::move(args),
             work.string(),
-            {{"HOTSYNC_ROOT", store.string()}}};
+            // The program's run path names the folder where the package puts its libraries
+            // once installed, not where this root holds them.
+            {{"HOTSYNC_ROOT", store.string()},
+             {"LD_LIBRARY_PATH", (root / "usr" / MultiarchLibDir() / "qelpcopy").string()}}};
 }

@@ -1,5 +1,8 @@
 #include "platform/WinBase.h"
 
+#include "platform/PreparedCopy.h"
+#include "platform/TempCopies.h"
+#include "platform/posix/SourceFile.h"
 #include "tests/platform/TempDirTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TmpfsMount.h"
@@ -14,6 +17,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
@@ -540,35 +547,75 @@ TEST_F(CopyFileTest, AFailureAfterTheCopyBeganLeavesNoTemporaryFile) {
     }
 }
 
-// A process killed while a copy had a name leaves that file. The next copy that makes such
-// a name in the folder, a named copy or a replacement, removes the files of that exact name
-// whose process is gone, and leaves every other name alone.
-TEST_F(CopyFileTest, CopiesThatMakeNamesRemoveCopiesAbandonedByProcessesThatAreGone) {
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ASSERT_GT(gone, 0);
-    ::waitpid(gone, nullptr, 0);
-    const auto Hex = [](pid_t pid) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(pid));
-        return std::string(hex);
-    };
-    const std::string own = ".QELPcopy-" + Hex(gone);
-    const std::vector<std::string> abandoned = {own + "-0.tmp", own + "-1f.tmp"};
-    const std::vector<std::string> kept = {
-        ".QELPcopy-" + Hex(::getpid()) + "-0.tmp", // its process is still there
-        ".QELPcopy-0" + Hex(gone) + "-0.tmp",      // names the copy never makes
-        ".QELPcopy-+" + Hex(gone) + "-0.tmp",
-        own + "-00.tmp",
-        own + "-0.tmp.old",
-        own + "-0.TMP",
-        "QELPcopy-" + Hex(gone) + "-0.tmp",
-        ".copy-" + Hex(gone) + "-0.tmp", // another program's
-        own + "-2.tmp",                  // a folder
-        own + "-3.tmp",                  // a link
-        "victim",
-    };
+// Makes a file in the folder and gives it the name a copy of its own inode has; its name.
+std::string CopyNamedAfter(const std::string& folder, const std::string& file) {
+    char name[kTempNameSize];
+    FormatTempName(name, StatOf(folder + "/" + file).st_ino);
+    std::filesystem::rename(folder + "/" + file, folder + "/" + name);
+    return name;
+}
+
+// A child process that makes a state with hold and keeps it until the object is gone.
+class CHoldingChild {
+public:
+    explicit CHoldingChild(const std::function<bool()>& hold) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            char ch = hold() ? 'y' : 'n';
+            (void)!::write(ready[1], &ch, 1);
+            ::close(m_release[1]);
+            (void)!::read(m_release[0], &ch, 1); // until the parent lets go
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char ch = 'n';
+        m_bHeld = ::read(ready[0], &ch, 1) == 1 && ch == 'y';
+        ::close(ready[0]);
+    }
+    ~CHoldingChild() { Release(); }
+    CHoldingChild(const CHoldingChild&) = delete;
+    CHoldingChild& operator=(const CHoldingChild&) = delete;
+
+    bool Held() const { return m_bHeld; }
+    void Release() {
+        if (m_pid <= 0)
+            return;
+        ::close(m_release[1]);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    int m_release[2] = {-1, -1};
+    pid_t m_pid = -1;
+    bool m_bHeld = false;
+};
+
+// Holds an exclusive lock on the file, as a live run holds one on its copy.
+bool HoldLock(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+}
+
+// Has the file open for writing and mapped shared, having written through the mapping, as a
+// program rewriting it in place would.
+bool HoldWritableMapping(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR);
+    void* map = fd < 0 ? MAP_FAILED : ::mmap(nullptr, 4096, PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        return false;
+    static_cast<char*>(map)[0] = 'x';
+    return true;
+}
+
+// A killed run's copy is a regular file named after its own inode that no one holds. The
+// next copy that makes a name in the folder, a named copy or a replacement, removes those
+// and leaves every other entry alone: one that a live run holds, a file named after another
+// file's inode, names a copy never has, a folder, a link.
+TEST_F(CopyFileTest, CopiesThatMakeNamesRemoveOnlyAbandonedCopies) {
     struct Case {
         const char* what;
         std::vector<SystemCallRefusal> refusals;
@@ -579,27 +626,173 @@ TEST_F(CopyFileTest, CopiesThatMakeNamesRemoveCopiesAbandonedByProcessesThatAreG
     for (const Case& c : kCases) {
         const std::string folder = Path(c.what);
         std::filesystem::create_directory(folder);
-        for (const std::string& name : abandoned)
-            WriteFile(folder + "/" + name, "half");
-        for (const std::string& name : kept)
-            WriteFile(folder + "/" + name, "other");
-        std::filesystem::remove(folder + "/" + own + "-2.tmp");
-        std::filesystem::create_directory(folder + "/" + own + "-2.tmp");
-        std::filesystem::remove(folder + "/" + own + "-3.tmp");
-        std::filesystem::create_symlink("victim", folder + "/" + own + "-3.tmp");
         WriteFile(folder + "/old", "previous");
+        WriteFile(folder + "/victim", "other");
+        std::vector<std::string> kept = {"victim", "old"};
+        for (const char* file : {"a", "b"}) {
+            WriteFile(folder + "/" + file, "half");
+            CopyNamedAfter(folder, file);
+        }
+        WriteFile(folder + "/live", "held");
+        const std::string live = CopyNamedAfter(folder, "live");
+        const CHoldingChild holder([&] { return HoldLock(folder + "/" + live); });
+        ASSERT_TRUE(holder.Held()) << c.what;
+        kept.push_back(live);
+        std::filesystem::create_directory(folder + "/sub");
+        kept.push_back(CopyNamedAfter(folder, "sub"));
+        const std::string inode = live.substr(10, live.size() - 14); // the live copy's number
+        char victims[kTempNameSize];
+        FormatTempName(victims, StatOf(folder + "/victim").st_ino);
+        const std::string others[] = {
+            victims, // named after another file
+            ".QELPcopy-0" + inode + ".tmp",
+            ".QELPcopy-+" + inode + ".tmp",
+            ".QELPcopy-" + inode + ".tmp~",
+            ".QELPcopy-" + inode + ".TMP",
+            "QELPcopy-" + inode + ".tmp",
+            ".copy-" + inode + ".tmp",
+        };
+        for (const std::string& name : others) {
+            WriteFile(folder + "/" + name, "a user's");
+            kept.push_back(name);
+        }
         const std::string target = folder + "/" + c.target;
         const int status = RunRefusing(
             c.refusals, [&] { return CopyFileA(source.c_str(), target.c_str(), FALSE) == TRUE; });
         EXPECT_TRUE(Exited(status, 0)) << c.what << ": wait status " << status;
         ExpectCopyOf(source, target);
-        std::vector<std::string> want = kept;
-        want.push_back("old");
         if (c.target != std::string("old"))
-            want.push_back(c.target);
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(Names(folder), want) << c.what;
+            kept.push_back(c.target);
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(Names(folder), kept) << c.what;
         EXPECT_EQ(ReadFile(folder + "/victim"), "other") << c.what;
+    }
+}
+
+// A run in another PID namespace sharing the folder, as in a container: its process numbers
+// mean nothing here. It holds a copy with a name (no unnamed files where it runs) while this
+// process replaces a file in the folder, which sweeps it; then it places its copy.
+TEST_F(CopyFileTest, TheSweepLeavesALiveCopyOfARunInAnotherPidNamespace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a PID namespace of its own needs root";
+    const std::string theirs = Source("theirs", Pattern(5000, 7), 0644);
+    const std::string ours = Source("ours", Pattern(3000, 8), 0644);
+    WriteFile(Path("old"), "previous");
+    WriteFile(Path("mine"), "previous");
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t outer = ::fork();
+    if (outer == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        // The first child made after unshare is process 1 of the new namespace.
+        if (::unshare(CLONE_NEWPID) != 0)
+            ::_exit(3);
+        const pid_t inner = ::fork();
+        if (inner == 0) {
+            if (!RefuseSystemCalls({kNoTmpFile}))
+                ::_exit(4);
+            PreparedCopyPtr copy = PrepareCopy(theirs.c_str(), Path("old").c_str(), FALSE);
+            const char ch = copy ? 'y' : 'n';
+            (void)!::write(ready[1], &ch, 1);
+            char go = 0;
+            (void)!::read(release[0], &go, 1);
+            ::_exit(PlaceCopy(std::move(copy)) ? 0 : 5);
+        }
+        int status = 0;
+        ::waitpid(inner, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 6);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char ch = 'n';
+    const bool bReady = ::read(ready[0], &ch, 1) == 1 && ch == 'y';
+    ::close(ready[0]);
+    std::vector<std::string> during;
+    if (bReady) {
+        const int swept = RunInChild(
+            [&] { return CopyFileA(ours.c_str(), Path("mine").c_str(), FALSE) == TRUE; });
+        EXPECT_TRUE(Exited(swept, 0)) << "wait status " << swept;
+        during = Names(m_dir.string());
+    }
+    ::close(release[1]);
+    int status = 0;
+    ::waitpid(outer, &status, 0);
+    ASSERT_TRUE(bReady) << "the run in the other namespace made no copy; wait status " << status;
+    EXPECT_EQ(during.size(), 5u) << "its copy was taken while it was held";
+    EXPECT_TRUE(Exited(status, 0)) << "its copy could not be placed; wait status " << status;
+    ExpectCopyOf(theirs, Path("old"));
+    ExpectCopyOf(ours, Path("mine"));
+    EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"mine", "old", "ours", "theirs"}));
+}
+
+// A write through a shared mapping changes neither size nor times. The file is refused while
+// another process has it open for writing, and a writer that opens it during the copy breaks
+// the copy's lease; the owner of the file may take one, as the test is.
+TEST_F(CopyFileTest, ASourceOpenForWritingElsewhereFails) {
+    const std::string source = Source("source", Pattern(8192), 0644);
+    WriteFile(Path("old"), "previous");
+    {
+        CHoldingChild writer([&] { return HoldWritableMapping(source); });
+        ASSERT_TRUE(writer.Held());
+        EXPECT_FALSE(CopyFileA(source.c_str(), Path("old").c_str(), FALSE));
+        EXPECT_FALSE(CopyFileA(source.c_str(), Path("new").c_str(), FALSE));
+        EXPECT_EQ(ReadFile(Path("old")), "previous");
+        EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"old", "source"}));
+        writer.Release();
+        EXPECT_TRUE(CopyFileA(source.c_str(), Path("old").c_str(), FALSE));
+    }
+
+    // The writer's open waits for the lease to end, which the source's closing does.
+    auto opened = std::make_unique<CSourceFile>();
+    ASSERT_TRUE(opened->Open(source.c_str()));
+    EXPECT_TRUE(opened->Unchanged());
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ::close(opened->Get()); // the lease goes with the last descriptor
+        ::_exit(::open(source.c_str(), O_WRONLY) >= 0 ? 0 : 1);
+    }
+    bool bBroken = false;
+    for (int i = 0; i < 5000 && !bBroken; ++i) {
+        bBroken = !opened->Unchanged();
+        if (!bBroken)
+            ::usleep(1000);
+    }
+    opened.reset();
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_TRUE(bBroken) << "a writer's open did not show";
+    EXPECT_TRUE(Exited(status, 0)) << "wait status " << status;
+}
+
+// Each of size, modification time and change time, one unit off on either side.
+TEST_F(CopyFileTest, AChangeShowsInTheSizeOrEitherTimeByOneUnit) {
+    struct stat before {};
+    before.st_size = 4096;
+    before.st_mtim = {1600000000, 500};
+    before.st_ctim = {1600000001, 700};
+    struct Case {
+        const char* what;
+        void (*change)(struct stat&);
+    };
+    const Case kCases[] = {
+        {"grown by a byte", [](struct stat& st) { ++st.st_size; }},
+        {"cut by a byte", [](struct stat& st) { --st.st_size; }},
+        {"modified a second later", [](struct stat& st) { ++st.st_mtim.tv_sec; }},
+        {"modified a second earlier", [](struct stat& st) { --st.st_mtim.tv_sec; }},
+        {"modified a nanosecond later", [](struct stat& st) { ++st.st_mtim.tv_nsec; }},
+        {"modified a nanosecond earlier", [](struct stat& st) { --st.st_mtim.tv_nsec; }},
+        {"changed a second later", [](struct stat& st) { ++st.st_ctim.tv_sec; }},
+        {"changed a nanosecond later", [](struct stat& st) { ++st.st_ctim.tv_nsec; }},
+        {"changed a nanosecond earlier", [](struct stat& st) { --st.st_ctim.tv_nsec; }},
+    };
+    EXPECT_TRUE(CSourceFile::ShowsNoChange(before, before));
+    for (const Case& c : kCases) {
+        struct stat after = before;
+        c.change(after);
+        EXPECT_FALSE(CSourceFile::ShowsNoChange(before, after)) << c.what;
     }
 }
 

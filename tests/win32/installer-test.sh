@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the example installer with makensis and runs it silently under Wine against a
 # stand-in store: the files it installed, QELPcopy's log and the exit code the installer saw,
-# for a user the manager knows (five files) and for one it does not (-1).
+# for a user the manager knows (five files), for one it does not (-1), and without the
+# manager's folder (-1, its error in the log).
 # usage: installer-test.sh SOURCE-DIR BIN-DIR
 set -eu
 source=$1
@@ -17,16 +18,16 @@ makensis -V2 -DQELPCOPY="$bin/QELPcopy.exe" -DEXAMPLES="$source/examples" \
 
 
 export HOTSYNC_ROOT="$(windows "$work/sync")"
-# The installed program finds the stand-in libraries as it would the manager's: on PATH.
-export WINEPATH="$(windows "$bin")"
 run "$bin/hotsync-standin.exe" init >/dev/null
 run "$bin/hotsync-standin.exe" add-user Jane JaneS >/dev/null
 
 fail() { echo "FAIL: $*"; exit 1; }
-for case in "Jane 5" "Nobody -1"; do
+# The installer puts the folder it is given, the stand-in's as it would the manager's, on
+# the PATH of the program it starts.
+for case in "Jane 5 $bin" "Nobody -1 $bin" "Jane -1 $work/nowhere"; do
     set -- $case
-    inst="$work/inst-$1"
-    run "$work/setup.exe" /S "/USER=$1" "/D=$(windows "$inst")" || true
+    inst="$work/inst-$1-$(basename "$3")"
+    run "$work/setup.exe" /S "/USER=$1" "/HOTSYNCDIR=$(windows "$3")" "/D=$(windows "$inst")" || true
     result=$(cat "$inst/installer-result.txt" 2>/dev/null || true)
     [ "$result" = "QELPcopy exit code: $2" ] || fail "$1: the installer saw '$result'"
     [ -f "$inst/QELPcopy.log" ] || fail "$1: no log"
@@ -37,7 +38,12 @@ done
 for f in clock.app notepad.app puzzle.app; do
     [ -f "$work/sync/JaneS/Install/$f" ] || fail "$f was not queued"
 done
-grep -q 'ApplicationFile: puzzle.app' "$work/inst-Jane/QELPcopy.log" || fail "log: $(cat "$work/inst-Jane/QELPcopy.log")"
-grep -q 'Error: Could not get the HotSync user ID for user Nobody' "$work/inst-Nobody/QELPcopy.log" ||
-    fail "log: $(cat "$work/inst-Nobody/QELPcopy.log")"
-echo "installer: both runs as expected"
+jane="$work/inst-Jane-$(basename "$bin")/QELPcopy.log"
+grep -q 'ApplicationFile: puzzle.app' "$jane" || fail "log: $(cat "$jane")"
+grep -q 'LicenseFile' "$jane" && fail "a silent install shows no agreement: $(cat "$jane")"
+nobody="$work/inst-Nobody-$(basename "$bin")/QELPcopy.log"
+grep -q 'Error: Could not get the HotSync user ID for user Nobody' "$nobody" || fail "log: $(cat "$nobody")"
+nowhere="$work/inst-Jane-nowhere/QELPcopy.log"
+grep -q 'Error: Could not load the HotSync Manager library UserData.dll' "$nowhere" ||
+    fail "log: $(cat "$nowhere")"
+echo "installer: the three runs as expected"

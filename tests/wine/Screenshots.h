@@ -5,8 +5,8 @@
 #include "tests/fltk/WindowedRunFixture.h"
 #include "tests/support/FileContent.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <chrono>
+#include <thread>
 
 template <class Run> class ScreenshotsOf : public Run {
 protected:
@@ -32,6 +32,17 @@ protected:
             << file;
     }
 
+    // Waits until the stand-in's journal has a line that begins so; false after a minute.
+    bool WaitForCall(const std::string& start) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (("\n" + this->Calls()).find("\n" + start) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     // Waits for the modal window and takes it.
     std::string TakeModal(const std::string& event, const std::string& title,
                           const std::string& name) {
@@ -43,27 +54,22 @@ protected:
         return window;
     }
 
+    // The scenes of scripts/screenshots: the example pack's agreement, notes and applications
+    // and a store of a few users in an order of their own.
     void TakeEveryWindow() {
-        const std::filesystem::path& workFolder = this->work;
+        const std::string examples = this->WinPath(QELP_SOURCE_DIR "/examples");
         const std::filesystem::path& store = this->root;
-        WriteFile(workFolder / "license.txt",
-                  "Terms of Agreement\r\n\r\nThis software is provided as it is, without "
-                  "warranty of any kind. By choosing I Agree you accept these terms for the "
-                  "files that follow.\r\n");
-        WriteFile(workFolder / "readme.txt",
-                  "The files are installed.\r\n\r\nThey are copied to the "
-                  "handheld at the next HotSync operation.\r\n");
-        WriteFile(store / "users", "3\tZ\tzoe\n1\tA\tAdam\n2\tJaneS\tJane Smith\n"
-                                   "7\tT&&J@1\tTom & Jerry@Home\n5\tC\t@cat\n4\tT\tTab\there\n");
-        for (const char* folder : {"Z", "A", "JaneS", "T&&J@1"})
+        WriteFile(store / "users", "3\tMariaG\tMaria Garcia\n1\tJaneS\tJane Smith\n"
+                                   "5\tTomW\tTom Wilson\n2\tAdamB\tAdam Brown\n"
+                                   "4\tChrisL\tChris Lee\n");
+        for (const char* folder : {"JaneS", "AdamB", "MariaG", "TomW", "ChrisL"})
             std::filesystem::create_directories(store / folder);
-        WriteFile(workFolder / "apps" / "x&&y@z.app", "app");
 
-        this->Start({"-licensepath", "license.txt", "-username", "Jane Smith"});
+        this->Start({"-licensepath", examples + "\\license.txt", "-username", "Jane Smith"});
         this->Keys(TakeModal("modal", "Terms of Agreement", "agreement"), {"Escape"});
         this->Finish();
 
-        this->Start({"-username", "Jane Smith", "-readmepath", "readme.txt"});
+        this->Start({"-username", "Jane Smith", "-readmepath", examples + "\\readme.txt"});
         this->Keys(TakeModal("modal", "Installation Notes", "notes"), {"Return"});
         this->Finish();
 
@@ -72,27 +78,28 @@ protected:
         this->Keys(TakeModal("message", "QELPcopy", "error"), {"Return"});
         this->Finish();
 
-        this->Faults("INSTAIDE.dll 103 -1\n");
-        this->Start(
-            {"-username", "Tom & Jerry@Home", "-progress", "-applicationpath", "apps/*.app"});
-        const std::string box = TakeModal("message", "QELPcopy", "warning");
-        // The box is moved off the progress window, which is taken as the warning left it.
-        this->Xdo({"windowmove", "--sync", box, "0", "0"});
+        this->Start({"-username", "Jane Smith", "-readmepath", "readme.txt"});
+        this->Keys(TakeModal("message", "QELPcopy", "warning"), {"Return"});
+        this->Finish();
+
+        // The bar part-way: the second of the three applications is held while it is taken. A
+        // change that follows another within the backend's repaint interval (up to fifty times what
+        // a repaint costs) shows only with the next repaint, so the first application is held a
+        // while (in the install aide's 106, which a user's first install makes) before the second
+        // is held to be taken.
+        WriteFile(store / "hold", "INSTAIDE.dll 106\nINSTAIDE.dll 103 notepad.app\n");
+        this->Start({"-username", "Jane Smith", "-progress", "-datapath",
+                     examples + "\\data\\*.dat", "-applicationpath", examples + "\\apps\\*.app"});
         const std::string progress = this->WaitForWindow("Copying...");
         ASSERT_FALSE(progress.empty());
+        ASSERT_TRUE(WaitForCall("INSTAIDE.dll 103 -512\t")) << this->Calls();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // Replaced whole, so that no call sees the file half-written.
+        WriteFile(store / "hold.new", "INSTAIDE.dll 103 notepad.app\n");
+        std::filesystem::rename(store / "hold.new", store / "hold");
+        ASSERT_TRUE(WaitForCall("INSTAIDE.dll 103 0\t")) << this->Calls();
         Take(progress, "progress");
-        // Moved, the box is dismissed by a click on its OK button, at the middle of its foot:
-        // Wine's box may keep the keyboard focus where it was before the move.
-        const ProgramResult geometry = this->Xdo({"getwindowgeometry", "--shell", box});
-        int nWidth = 0;
-        int nHeight = 0;
-        for (const char* key : {"WIDTH=", "HEIGHT="}) {
-            const std::size_t at = geometry.out.find(key);
-            ASSERT_NE(at, std::string::npos) << geometry.out;
-            (key[0] == 'W' ? nWidth : nHeight) =
-                std::atoi(geometry.out.c_str() + at + std::strlen(key));
-        }
-        this->ClickAt(box, nWidth / 2, nHeight - 22);
+        std::filesystem::remove(store / "hold");
         this->Finish();
     }
 };

@@ -28,6 +28,9 @@ public:
 CWinApp* AfxGetApp();
 // The application title, the caption of message boxes.
 LPCTSTR AfxGetAppName();
+// Shows the program's usage to whoever started it: on standard output, or in a message box
+// where the program has none (a windowed program without a console on Windows).
+void AfxShowUsage(LPCTSTR pszUsage);
 // Keeps the arguments for ParseCommandLine, as the start-up does with main's.
 void AfxSetCommandLine(int argc, char* argv[]);
 // The start-up: runs the application object and gives the process exit status.

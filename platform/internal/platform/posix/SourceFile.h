@@ -15,11 +15,17 @@ public:
     int Get() const { return m_fd.Get(); }
     // What the file was when it was opened.
     const struct stat& Stat() const { return m_st; }
-    // FALSE when the file shows a change since it was opened, which a copy made meanwhile
-    // may hold half of.
+    // FALSE when the file shows a change since it was opened, or may have changed without
+    // showing it, which a copy made meanwhile may hold half of.
     bool Unchanged() const;
+
+    // Whether after shows the file as before did: the same size, modification time and
+    // change time, to the nanosecond.
+    static bool ShowsNoChange(const struct stat& before, const struct stat& after);
 
 private:
     CDescriptor m_fd;
     struct stat m_st {};
+    bool m_bLeased = false;   // held a read lease from the start
+    bool m_bWritable = false; // open for writing elsewhere when it was opened
 };

@@ -11,6 +11,7 @@
 // changed while it was copied, or when bFailIfExists is TRUE and lpNewFileName exists; a file
 // there is then left as it was. A file copied onto itself stays as it is and gives TRUE. A
 // replacement, and any copy where the file system has no unnamed files, has a hidden name
-// ".QELPcopy-PID-N.tmp" (hexadecimal numbers) until done; such a file left by a process that
-// was killed is removed by the next copy of another process that makes one in that folder.
+// ".QELPcopy-INODE.tmp" (hexadecimal) until done, locked while its process lives; such a file
+// left by a process that was killed is removed by the next process that makes one in that
+// folder.
 extern "C" BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);

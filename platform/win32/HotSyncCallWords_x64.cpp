@@ -1,6 +1,6 @@
 // 64-bit Windows has one calling convention: the words go into the first argument
 // registers as the operation's integer or pointer arguments.
-#include "hotsync/win32/CallEitherConvention.h"
+#include "platform/os/HotSyncCall.h"
 
 extern "C" int HotSyncCallWords(HotSyncProc pfn, const std::intptr_t* pWords, int nWords) {
     using W = std::intptr_t;

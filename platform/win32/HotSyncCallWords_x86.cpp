@@ -1,7 +1,7 @@
 // The stack pointer is kept in a register the callee must preserve (ESI) and put back after
 // the call, so an operation that removed its arguments and one that left them both return
 // to the same stack. The arguments are pushed last first, as both conventions expect.
-#include "hotsync/win32/CallEitherConvention.h"
+#include "platform/os/HotSyncCall.h"
 
 asm(R"(
     .text

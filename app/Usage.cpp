@@ -1,0 +1,21 @@
+#include "app/Usage.h"
+
+const char g_szUsage[] =
+    "usage: QELPcopy [-licensepath FILE] [-username NAME] [-hotsyncdir FOLDER]\n"
+    "                [-datapath PATTERN] [-applicationpath PATTERN]\n"
+    "                [-progress] [-restarthotsync] [-readmepath FILE]\n"
+    "\n"
+    "  -licensepath FILE          text file shown as \"Terms of Agreement\" before anything\n"
+    "                             is installed; \"Quit\" ends the run\n"
+    "  -username NAME             the HotSync user to install for; without it a list of\n"
+    "                             the HotSync users is shown\n"
+    "  -hotsyncdir FOLDER         the destination folder below the user's directory\n"
+    "                             (default QELP)\n"
+    "  -datapath PATTERN          data files copied into the destination folder\n"
+    "  -applicationpath PATTERN   application files handed to the install aide for the user\n"
+    "  -progress                  shows a progress window while files are copied and queued\n"
+    "  -restarthotsync            restarts the HotSync Manager afterwards\n"
+    "  -readmepath FILE           text file shown as \"Installation Notes\" at the end\n"
+    "\n"
+    "Keywords ignore letter case and may begin with \"/\" as well. The exit status is the\n"
+    "number of files handled, 0 when nothing was installed, or -1 on failure.\n";
