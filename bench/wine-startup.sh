@@ -11,22 +11,14 @@
 #   RUNS         runs of each case (default 30)
 # Uses the build's Wine prefix (scripts/wine-run's) with one wineserver kept up, no display.
 set -euo pipefail
-
-if [[ $# -lt 1 || ! -f $1 ]]; then
-    echo "usage: $0 QELPCOPY_EXE [RUNS]" >&2
-    exit 2
-fi
 top=$(cd "$(dirname "$0")/.." && pwd)
-program=$(realpath "$1")
-runs=${2:-30}
-command -v hyperfine >/dev/null || { echo "hyperfine is needed (scripts/install-deps)" >&2; exit 1; }
+. "$top/bench/lib/bench.sh"
+bench_arguments QELPCOPY_EXE 30 5 "$@"
 bin=$(dirname "$program")
 export WINEPREFIX=$(dirname "$bin")/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
-
-work=$(mktemp -d "${BENCH_DIR:-/tmp}/qelp-winestart.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-windows() { printf 'Z:%s' "$1" | tr / '\\'; }
+bench_scratch qelp-winestart
+bench_at_exit '"$top/scripts/wine-stop" "$WINEPREFIX"'
 
 printf 'int main(void) { return 0; }\n' >"$work/empty.c"
 printf '#include <windows.h>\n#include <commctrl.h>\nint main(void) {\n%s\n}\n' \
@@ -36,27 +28,21 @@ printf '#include <windows.h>\n#include <commctrl.h>\nint main(void) {\n%s\n}\n' 
 i686-w64-mingw32-gcc -O2 -mwindows -o "$work/empty.exe" "$work/empty.c"
 i686-w64-mingw32-gcc -O2 -mwindows -o "$work/windows.exe" "$work/windows.c" -lcomctl32 -lgdi32
 
-export HOTSYNC_ROOT=$(windows "$work/store")
+export HOTSYNC_ROOT=$(windows_path "$work/store")
 "$top/scripts/wine-run" "$bin/hotsync-standin.exe" init >/dev/null
 "$top/scripts/wine-run" "$bin/hotsync-standin.exe" add-user Jane JaneS >/dev/null
 mkdir -p "$work/store/JaneS" "$work/run"
 cd "$work/run"
 
-median_ms() {
-    hyperfine -N -i --warmup 3 --runs "$runs" --export-csv "$work/result.csv" --style none \
-        -- "$(printf '%q ' wine "$@")" >/dev/null
-    awk -F, 'NR == 2 { printf "%.1f", $4 * 1000 }' "$work/result.csv"
-}
 window_libraries() {
     WINEDEBUG=+loaddll wine "$@" 2>&1 >/dev/null | grep -oiE '(user32|gdi32|comctl32)\.dll' |
         sort -fu | tr '\n' ' '
 }
 
 printf '%-44s %10s  %s\n' "" "median" "window libraries loaded"
-printf '%-44s %7s ms  %s\n' "empty program" "$(median_ms "$work/empty.exe")" \
+printf '%-44s %7s ms  %s\n' "empty program" "$(median_ms "$runs" "" wine "$work/empty.exe")" \
     "$(window_libraries "$work/empty.exe")"
 printf '%-44s %7s ms  %s\n' "empty program loading the window libraries" \
-    "$(median_ms "$work/windows.exe")" "$(window_libraries "$work/windows.exe")"
+    "$(median_ms "$runs" "" wine "$work/windows.exe")" "$(window_libraries "$work/windows.exe")"
 printf '%-44s %7s ms  %s\n' "QELPcopy.exe -username Jane (shows nothing)" \
-    "$(median_ms "$program" -username Jane)" "$(window_libraries "$program" -username Jane)"
-"$top/scripts/wine-stop" "$WINEPREFIX"
+    "$(median_ms "$runs" "" wine "$program" -username Jane)" "$(window_libraries "$program" -username Jane)"

@@ -26,11 +26,12 @@ bool IsHandedDown(DWORD nStdHandle) {
            ::GetFileType(hStream) != FILE_TYPE_UNKNOWN;
 }
 
+// Whether the usage can be written out, or must be shown in a message box.
+bool s_bHasStandardOutput = false;
+
 // A windowed program gets no console of its own. What it writes for standard output and
 // error goes where the parent sends it: a file or pipe it handed down, else the parent's
 // console, else nowhere (the writes fail and nothing waits for them).
-bool s_bHasStandardOutput = false;
-
 void ConnectStandardStreams() {
     const bool bOut = IsHandedDown(STD_OUTPUT_HANDLE);
     const bool bErr = IsHandedDown(STD_ERROR_HANDLE);

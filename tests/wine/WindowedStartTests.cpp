@@ -1,6 +1,7 @@
-// The example installer as a person runs it: a windowed NSIS setup.exe that starts the real
-// 32-bit QELPcopy.exe with ExecWait. QELPcopy shows no console window of its own, its
-// agreement has the focus where the template puts it, and the installer gets the count.
+// How the real 32-bit QELPcopy.exe starts as a windowed program: from the example installer
+// as a person runs it (a windowed NSIS setup.exe with ExecWait), where it shows no console
+// window of its own, its agreement has the focus where the template puts it and the
+// installer gets the count.
 #include "tests/support/FileContent.h"
 #include "tests/wine/WineRunFixture.h"
 
@@ -86,8 +87,15 @@ TEST_F(InstallerRun, AgreementShowsWithoutAConsoleAndTheInstallerSeesTheCount) {
         << block;
     const ProgramResult consoles = Xdo({"search", "--onlyvisible", "--name", "QELPcopy\\.exe"});
     EXPECT_EQ(consoles.out, "") << "a console window of QELPcopy's is up";
-
-    Keys(agreement, {"Return"});
+    // The agreement has the keyboard without anyone activating it: Enter goes to it.
+    std::string active;
+    for (int i = 0; i < 50 && active != agreement; ++i) {
+        active = Xdo({"getactivewindow"}).out;
+        active = active.substr(0, active.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(active, agreement) << "the window with the keyboard is not the agreement";
+    Xdo({"key", "--clearmodifiers", "Return"});
     ASSERT_TRUE(PressEnterUntil(inst / "installer-result.txt"));
     EXPECT_EQ(ReadFile(inst / "installer-result.txt"), "QELPcopy exit code: 5");
     EXPECT_NE(ReadFile(inst / "QELPcopy.log").find("License: Accepted"), std::string::npos)
