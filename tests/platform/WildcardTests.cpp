@@ -26,6 +26,9 @@ const Case kCases[] = {
     {"*.DAT", "x.dat", true},
     {"*.dat", "X.DAT", true},
     {"ReadMe.Txt", "README.TXT", true},
+    {"*.zip", "A.ZIP", true}, // the last letters fold too
+    {"*.ZIP", "a.zip", true},
+    {"`{", "@[", false}, // the bytes beside the letters fold to nothing
     {"\xe4*", "\xc4x", false},
     {"\xe4?\xff", "\xe4\x80\xff", true},
     {"a?c", "a\0c"sv, true},
