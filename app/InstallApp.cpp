@@ -86,7 +86,16 @@ BOOL CInstallApp::InitInstance() {
         LogLine("LicenseFile: %s\n", static_cast<LPCTSTR>(cmdInfo.m_strLicensePath));
         dlgLicense.m_bAgreement = TRUE;
         dlgLicense.m_strFilePath = cmdInfo.m_strLicensePath;
-        if (dlgLicense.DoModal() != IDOK) {
+        const int nAnswer = dlgLicense.DoModal();
+        // A dialog that could not be shown was answered by no one: that is a failure, not
+        // a refusal.
+        if (nAnswer == -1) {
+            CString strMessage;
+            strMessage.Format("Could not show the license file %s",
+                              static_cast<LPCTSTR>(cmdInfo.m_strLicensePath));
+            return EndRun(strMessage, MB_ICONERROR, -1);
+        }
+        if (nAnswer != IDOK) {
             LogLine("License: Rejected\n");
             CloseLog("QELPcopy aborted");
             return FALSE;

@@ -86,7 +86,7 @@ BOOL CDialog::BuildWindow(UINT nIDTemplate) {
 }
 
 // Memory that runs out while the dialog is built, filled or shown ends it as a dialog that
-// could not be built, and the program goes on.
+// could not be built, and the program goes on; so does a backend that cannot show it.
 int CDialog::DoModal() {
     try {
         if (!BuildWindow(m_nIDTemplate))
@@ -94,11 +94,12 @@ int CDialog::DoModal() {
         AfxWindow* hWnd = AfxWindowOf(m_hWnd);
         hWnd->bModal = true;
         OnInitDialog();
+        bool bShown = true;
         if (!hWnd->bEnded) {
             ShowWindow(SW_SHOW);
-            AfxGetBackend().RunModalLoop(hWnd);
+            bShown = AfxGetBackend().RunModalLoop(hWnd);
         }
-        const int nResult = hWnd->bEnded ? hWnd->nResult : IDCANCEL;
+        const int nResult = !bShown ? -1 : hWnd->bEnded ? hWnd->nResult : IDCANCEL;
         DestroyWindow();
         return nResult;
     } catch (const std::bad_alloc&) {

@@ -53,6 +53,17 @@ void CString::ReleaseBuffer(int nNewLength) {
     m_str.resize(length < m_str.size() ? length : m_str.size());
 }
 
+int CString::Replace(char chOld, char chNew) {
+    int nCount = 0;
+    for (char& c : m_str) {
+        if (c == chOld) {
+            c = chNew;
+            ++nCount;
+        }
+    }
+    return nCount;
+}
+
 CString& CString::operator+=(const CString& rhs) {
     m_str += rhs.m_str;
     return *this;

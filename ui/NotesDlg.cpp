@@ -13,13 +13,16 @@ namespace {
 constexpr int kMostTextLength = 64 << 20;
 
 // The file's text into strText, each line followed by CR LF; FALSE when the file cannot be
-// read to its end or its text is longer than kMostTextLength or than the memory left.
+// read to its end or its text is longer than kMostTextLength or than the memory left. A NUL
+// byte would end the text the box is given, and the lines after it would never be seen
+// (an agreement accepted unseen): it shows as a space.
 BOOL ReadText(CStdioFile& file, CString& strText) {
     CString strLine;
     try {
         while (file.ReadString(strLine)) {
             if (strLine.GetLength() > kMostTextLength - 2 - strText.GetLength())
                 return FALSE;
+            strLine.Replace('\0', ' ');
             strText += strLine;
             strText += "\r\n";
         }

@@ -1,8 +1,8 @@
 #include "platform/fltk/FltkBackend.h"
 
 #include "platform/WindowQueries.h"
+#include "platform/WindowReport.h"
 #include "platform/fltk/MessageBoxWindow.h"
-#include "platform/fltk/WindowReport.h"
 
 #include <FL/Fl.H>
 
@@ -35,14 +35,17 @@ void CFltkBackend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     pView->Apply(hWnd, change);
     if (hWnd->parent == nullptr && change.kind == AfxChange::Visibility && hWnd->IsVisible()) {
         m_lastRepaint = std::chrono::steady_clock::now();
-        ReportShown(*pView);
+        AfxReportShown(hWnd);
         return;
     }
     const bool bNewText = change.kind == AfxChange::Text && hWnd != m_hLastText;
     if (change.kind == AfxChange::Text)
         m_hLastText = hWnd;
-    if (m_nLoops == 0 && pView->IsShown())
-        RepaintThrottled(bNewText);
+    if (m_nLoops > 0 || !pView->IsShown())
+        return;
+    RepaintThrottled(bNewText);
+    if (bNewText && !pView->Dialog()->bModal)
+        AfxReportStep(pView->Dialog());
 }
 
 void CFltkBackend::WindowDestroyed(AfxWindow* hDlg) {
@@ -55,27 +58,38 @@ void CFltkBackend::WindowDestroyed(AfxWindow* hDlg) {
     std::erase_if(m_views, [pView](const auto& view) { return view.get() == pView; });
 }
 
-void CFltkBackend::RunModalLoop(AfxWindow* hDlg) {
+bool CFltkBackend::RunModalLoop(AfxWindow* hDlg) {
     CDialogView* pView = ViewOf(hDlg);
     if (pView == nullptr)
-        return;
+        return false;
     if (!pView->IsShown())
         pView->Show();
     ++m_nLoops;
-    ReportModal(m_views);
+    AfxReportModal(Dialogs());
     while (!hDlg->bEnded && pView->IsShown())
         Fl::wait();
     --m_nLoops;
+    return true;
 }
 
 int CFltkBackend::MessageBox(const char* text, const char* caption, UINT type) {
     CMessageBoxWindow box(text, caption, type, m_units);
     box.Show();
     ++m_nLoops;
-    ReportMessageBox(box, m_views);
+    const CDialogWindow& window = box.Window();
+    AfxReportMessageBox(
+        {type, caption, box.Text(), AfxShownPlace{window.x(), window.y(), window.w(), window.h()}},
+        Dialogs());
     box.Run();
     --m_nLoops;
     return IDOK;
+}
+
+AfxDialogList CFltkBackend::Dialogs() const {
+    AfxDialogList dialogs;
+    for (const auto& view : m_views)
+        dialogs.push_back(view->Dialog());
+    return dialogs;
 }
 
 CDialogView* CFltkBackend::ViewOf(AfxWindow* hWnd) const {

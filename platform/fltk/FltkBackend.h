@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/WindowBackend.h"
+#include "platform/WindowReport.h"
 #include "platform/fltk/DialogUnits.h"
 #include "platform/fltk/DialogView.h"
 
@@ -18,11 +19,12 @@ public:
     void WindowCreated(AfxWindow* hDlg) override;
     void WindowChanged(AfxWindow* hWnd, const AfxChange& change) override;
     void WindowDestroyed(AfxWindow* hDlg) override;
-    void RunModalLoop(AfxWindow* hDlg) override;
+    bool RunModalLoop(AfxWindow* hDlg) override;
     int MessageBox(const char* text, const char* caption, UINT type) override;
 
 private:
     CDialogView* ViewOf(AfxWindow* hWnd) const;
+    AfxDialogList Dialogs() const;
     void RepaintThrottled(bool bNow);
 
     CDialogUnits m_units;

@@ -17,18 +17,6 @@ constexpr int kMargin = 12;
 constexpr int kIconSize = 32;
 constexpr int kWrapWidth = 420;
 
-const char* IconName(AfxBoxIcon icon) {
-    switch (icon) {
-    case AfxBoxIcon::Error:
-        return "error";
-    case AfxBoxIcon::Warning:
-        return "warning";
-    case AfxBoxIcon::Plain:
-        break;
-    }
-    return "none";
-}
-
 // The two icons the run uses: a red disc with a white cross, a yellow triangle with "!".
 class CMessageIcon : public Fl_Widget {
 public:
@@ -75,7 +63,7 @@ private:
 
 CMessageBoxWindow::CMessageBoxWindow(const char* pszText, const char* pszCaption, UINT nType,
                                      const CDialogUnits& units)
-    : m_strText(DisplayText(pszText)), m_pszIcon(IconName(AfxBoxIconOf(nType))) {
+    : m_strText(DisplayText(pszText)) {
     const AfxBoxIcon icon = AfxBoxIconOf(nType);
     fl_font(FL_HELVETICA, kDialogFontSize);
     int nTextW = 0;

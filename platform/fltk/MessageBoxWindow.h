@@ -18,8 +18,7 @@ public:
     void Show();
     // Waits until the box is dismissed by OK, Enter, Space, Escape or its close box.
     void Run();
-    // The name of its icon ("error", "warning" or "none"), its text and its window.
-    const char* IconKind() const { return m_pszIcon; }
+    // Its text and its window.
     const std::string& Text() const { return m_strText; }
     const CDialogWindow& Window() const { return *m_window; }
 
@@ -27,7 +26,6 @@ private:
     static void OnDismiss(Fl_Widget* pWidget, void* pData);
 
     std::string m_strText;
-    const char* m_pszIcon;
     bool m_bDismissed = false;
     std::unique_ptr<CDialogWindow> m_window;
 };

@@ -23,18 +23,19 @@ public:
 
     // A dialog that only informs has its texts written to standard output and is
     // acknowledged; any other needs a person's choice and is cancelled, with a line saying so.
-    void RunModalLoop(AfxWindow* hDlg) override {
+    bool RunModalLoop(AfxWindow* hDlg) override {
         if (AfxOnlyInforms(hDlg)) {
             for (const auto& child : hDlg->children) {
                 if (child->kind == AfxWindowKind::Edit && child->IsVisible())
                     WriteTextOut(child->text);
             }
             AfxNotify(hDlg, IDOK, BN_CLICKED);
-            return;
+            return true;
         }
         std::fprintf(stderr, "%s: %s: needs a window or a terminal to be answered\n",
                      AfxGetAppName(), hDlg->text.c_str());
         AfxNotify(hDlg, IDCANCEL, BN_CLICKED);
+        return true;
     }
 
     int MessageBox(const char* text, const char* caption, UINT type) override {

@@ -81,18 +81,21 @@ void CScriptedBackend::WindowDestroyed(AfxWindow* hDlg) {
     events.push_back({Event::Destroyed, hDlg->nID, hDlg->nID, hDlg->text, hDlg->IsVisible()});
 }
 
-void CScriptedBackend::RunModalLoop(AfxWindow* hDlg) {
+bool CScriptedBackend::RunModalLoop(AfxWindow* hDlg) {
     CScriptedDialog dialog(hDlg);
     if (m_scripts.empty()) {
         ++nUnscripted;
     } else {
         Script script = std::move(m_scripts.front());
         m_scripts.pop_front();
+        if (!script)
+            return false;
         script(dialog);
     }
     // A script that leaves the dialog open has walked away from it: that is Escape.
     if (!hDlg->bEnded)
         dialog.Escape();
+    return true;
 }
 
 int CScriptedBackend::MessageBox(const char* text, const char* caption, UINT type) {

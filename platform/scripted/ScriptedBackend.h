@@ -65,6 +65,8 @@ public:
 
     // The script for the next modal dialog shown; a dialog without one is cancelled.
     void Queue(Script script) { m_scripts.push_back(std::move(script)); }
+    // The next modal dialog cannot be put on the screen, as when its window cannot be made.
+    void QueueUnshowable() { m_scripts.push_back(nullptr); }
 
     std::vector<Event> events;
     std::vector<Box> boxes;
@@ -73,7 +75,7 @@ public:
     void WindowCreated(AfxWindow* hDlg) override;
     void WindowChanged(AfxWindow* hWnd, const AfxChange& change) override;
     void WindowDestroyed(AfxWindow* hDlg) override;
-    void RunModalLoop(AfxWindow* hDlg) override;
+    bool RunModalLoop(AfxWindow* hDlg) override;
     int MessageBox(const char* text, const char* caption, UINT type) override;
 
 private:

@@ -217,7 +217,7 @@ public:
             HideStatus();
     }
 
-    void RunModalLoop(AfxWindow* hDlg) override {
+    bool RunModalLoop(AfxWindow* hDlg) override {
         CPrompt prompt(*this);
         AfxWindow* hPrevious = m_hModal;
         m_hModal = hDlg;
@@ -261,6 +261,7 @@ public:
         m_hModal = hPrevious;
         // A dialog that asked from within another: the other is shown again.
         m_bModalChanged = hPrevious != nullptr;
+        return true;
     }
 
     int MessageBox(const char* text, const char* caption, UINT type) override {

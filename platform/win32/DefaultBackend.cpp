@@ -1,6 +1,6 @@
 #include "platform/WindowBackend.h"
 #include "platform/noninteractive/NonInteractiveBackend.h"
-#include "platform/win32/dialogs/Win32Backend.h"
+#include "platform/win32/dialogs/CreateWin32Backend.h"
 
 namespace {
 
@@ -31,6 +31,6 @@ bool CanCreateWindows() {
 // never waits on a window nobody can see.
 std::unique_ptr<CWindowBackend> AfxCreateDefaultBackend() {
     if (IsWindowStationVisible() && CanCreateWindows())
-        return std::make_unique<CWin32Backend>();
+        return CreateWin32Backend();
     return CreateNonInteractiveBackend();
 }

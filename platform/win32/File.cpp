@@ -19,8 +19,11 @@ int AccessFlags(UINT nOpenFlags) {
     }
 }
 
+// The compatibility mode (no share bits) is the framework's exclusive access: a file that
+// another program has open, with whatever sharing, is not opened.
 int ShareFlags(UINT nOpenFlags) {
     switch (nOpenFlags & 0x70) {
+    case CFile::shareCompat:
     case CFile::shareExclusive:
         return _SH_DENYRW;
     case CFile::shareDenyWrite:

@@ -11,8 +11,8 @@ std::string WindowedRun::s_why;
 
 namespace {
 
-constexpr auto kWindowWait = std::chrono::seconds(30);
-constexpr auto kRunWait = std::chrono::seconds(90);
+// Past the bound of the program's own run.
+constexpr auto kRunWait = std::chrono::seconds(200);
 
 std::string TitlePattern(const std::string& title) {
     std::string pattern = "^";
@@ -71,15 +71,29 @@ void WindowedRun::Start(std::vector<std::string> args,
 ProgramRun WindowedRun::Launch(std::vector<std::string> args,
                                std::map<std::string, std::string> environment) const {
     ProgramRun run = Program(std::move(args));
-    run.args.insert(run.args.begin(), {"-k", "5", "60", run.program});
+    run.args.insert(run.args.begin(), {"-k", "5", "180", run.program});
     run.program = "/usr/bin/timeout";
     environment.emplace("DISPLAY", DisplayName());
-    environment.emplace("QELP_FLTK_DUMP", dump.string());
+    environment.emplace("QELP_WINDOW_DUMP", dump.string());
     environment.emplace("LSAN_OPTIONS",
                         "suppressions=" QELP_TOOLKIT_SUPPRESSIONS ":print_suppressions=0");
     for (auto& [name, value] : environment)
         run.environment[name] = std::move(value);
     return run;
+}
+
+// The text box shows each line end as a line feed.
+std::string WindowedRun::ShownLines(const std::string& text) const {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\r\n") == 0) {
+            out += "\\n";
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 ProgramResult WindowedRun::Finish() {
@@ -93,8 +107,8 @@ ProgramResult WindowedRun::Xdo(std::vector<std::string> args) {
     return RunProgram({"/usr/bin/timeout", args, {}, {{"DISPLAY", DisplayName()}}});
 }
 
-std::string WindowedRun::WaitForWindow(const std::string& title) {
-    const auto deadline = std::chrono::steady_clock::now() + kWindowWait;
+std::string WindowedRun::WaitForWindow(const std::string& title, std::chrono::seconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     while (std::chrono::steady_clock::now() < deadline) {
         const ProgramResult r = Xdo({"search", "--onlyvisible", "--name", TitlePattern(title)});
         if (r.exitStatus == 0 && !r.out.empty())
@@ -109,10 +123,11 @@ bool WindowedRun::IsVisible(const std::string& title) {
     return r.exitStatus == 0 && !r.out.empty();
 }
 
-std::string WindowedRun::WaitForDump(const std::string& event, const std::string& title) {
+std::string WindowedRun::WaitForDump(const std::string& event, const std::string& title,
+                                     std::chrono::seconds wait) {
     const std::string head = "== " + event + "\n";
     const std::string quoted = "\"" + title + "\"";
-    const auto deadline = std::chrono::steady_clock::now() + kWindowWait;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     while (std::chrono::steady_clock::now() < deadline) {
         for (const std::string& block : Blocks(ReadFile(dump))) {
             if (block.rfind(head, 0) == 0 && block.find(quoted) != std::string::npos)
@@ -191,4 +206,12 @@ ControlBox RowPlace(const std::string& block, const std::string& row) {
             return box;
     }
     return {};
+}
+
+void ExpectRowsInOrder(const std::string& block, const std::vector<std::string>& rows) {
+    std::size_t at = 0;
+    for (const std::string& row : rows) {
+        at = block.find("\"" + row + "\"", at);
+        EXPECT_NE(at, std::string::npos) << row << " in order in:\n" << block;
+    }
 }

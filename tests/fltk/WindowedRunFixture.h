@@ -1,11 +1,12 @@
 // The real program run on a display of the test's own, answered as a person would answer
 // it: keys and clicks through xdotool, the close box through the window manager. What the
-// windows show is read back from the windowed backend's test dump (QELP_FLTK_DUMP).
+// windows show is read back from the windowed backend's test dump (QELP_WINDOW_DUMP).
 #pragma once
 
 #include "tests/fltk/VirtualDisplay.h"
 #include "tests/support/InstallRun.h"
 
+#include <chrono>
 #include <future>
 #include <map>
 #include <string>
@@ -31,13 +32,26 @@ protected:
     // Waits (bounded) for the started program to exit; exit status -1 when it did not.
     ProgramResult Finish();
 
-    // The id of the visible window with exactly this title; empty when none appeared within 30 s.
-    std::string WaitForWindow(const std::string& title);
+    // How the program started by Start names things: a path written with "/" as the program
+    // takes it on the command line, the destination folder it logs for a user directory,
+    // and a text of CR LF lines as the dump quotes an edit box that shows it (no quotes).
+    virtual std::string Native(const std::string& path) const { return path; }
+    virtual std::string LoggedDestination(const std::string& userDir = "JaneS") const {
+        return Destination(userDir);
+    }
+    virtual std::string ShownLines(const std::string& text) const;
+
+    // How long a window is waited for unless a test says otherwise.
+    static constexpr std::chrono::seconds kWindowWait{30};
+
+    // The id of the visible window with exactly this title; empty when none appeared in time.
+    std::string WaitForWindow(const std::string& title, std::chrono::seconds wait = kWindowWait);
     // Whether a window with exactly this title is visible now.
     bool IsVisible(const std::string& title);
     // The first dump block of this event ("shown", "modal", "message") that holds a window or
     // box with this title, waited for; empty when none came within 30 s.
-    std::string WaitForDump(const std::string& event, const std::string& title);
+    std::string WaitForDump(const std::string& event, const std::string& title,
+                            std::chrono::seconds wait = kWindowWait);
     // Activates the window and types the keys (xdotool key names) into it.
     void Keys(const std::string& window, const std::vector<std::string>& keys);
     // Clicks the centre of a control of the window, as found in a dump block.
@@ -65,6 +79,8 @@ private:
 std::string ControlLine(const std::string& block, const std::string& control);
 // The control's place in its window, from its dump line; all zero when it is not there.
 ControlBox ControlPlace(const std::string& block, const std::string& control);
+// Expects the dumped list box to show these rows in this order.
+void ExpectRowsInOrder(const std::string& block, const std::vector<std::string>& rows);
 // A row of a dumped list box with exactly this text; all zero when it is not there.
 ControlBox RowPlace(const std::string& block, const std::string& row);
 // The window line of the block for this title ("window "T" x,y wxh"), empty when missing.

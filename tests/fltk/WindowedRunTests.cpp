@@ -2,49 +2,16 @@
 // window manager's close box; what they show is read back from the backend's test dump.
 #include "tests/fltk/WindowedRunFixture.h"
 #include "tests/support/FileContent.h"
+#include "tests/windowed/WindowScenarios.h"
 
 namespace {
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Fltk, WindowScenarios, WindowedRun);
+INSTANTIATE_TYPED_TEST_SUITE_P(Fltk, WindowPickerScenarios, WindowedRun);
 
 std::vector<std::string> AcceptedLog(const std::string& destination) {
     return {"LicenseFile: license.txt", "License: Accepted", "UserName: Jane",
             "UserPath: " + destination, "QELPcopy: Done"};
-}
-
-const std::vector<std::string> kRejectedLog = {"LicenseFile: license.txt", "License: Rejected",
-                                               "QELPcopy aborted"};
-
-TEST_F(WindowedRun, AgreementIsAnsweredWithKeysAndClicks) {
-    WriteFile(work / "license.txt", "Terms\r\n");
-    struct Answer {
-        const char* how;
-        std::vector<std::string> keys;
-        const char* click; // the control clicked instead of keys
-        bool bAccepted;
-    };
-    const Answer answers[] = {
-        {"Space on the first tab stop", {"space"}, nullptr, true},
-        {"Enter on the focused button", {"Return"}, nullptr, true},
-        {"Tab round to I Agree, then Space", {"Tab", "Tab", "space"}, nullptr, true},
-        {"Tab to Quit, then Enter", {"Tab", "Return"}, nullptr, false},
-        {"Tab to Quit, then Space", {"Tab", "space"}, nullptr, false},
-        {"Escape", {"Escape"}, nullptr, false},
-        {"a click on I Agree", {}, "Button 1005", true},
-        {"a click on Quit", {}, "Button 1006", false},
-    };
-    for (const Answer& answer : answers) {
-        SCOPED_TRACE(answer.how);
-        Start({"-licensepath", "license.txt", "-username", "Jane"});
-        const std::string block = WaitForDump("modal", "Terms of Agreement");
-        const std::string window = WaitForWindow("Terms of Agreement");
-        ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump);
-        if (answer.click != nullptr)
-            Click(window, block, answer.click);
-        else
-            Keys(window, answer.keys);
-        const ProgramResult r = Finish();
-        EXPECT_EQ(r.exitStatus, 0) << r.err;
-        EXPECT_EQ(Log(), LogOf(answer.bAccepted ? AcceptedLog(Destination()) : kRejectedLog));
-    }
 }
 
 TEST_F(WindowedRun, AgreementShowsTheFileCentredAndIgnoresItsCloseBox) {
@@ -81,32 +48,6 @@ TEST_F(WindowedRun, AgreementShowsTheFileCentredAndIgnoresItsCloseBox) {
     EXPECT_EQ(Log(), LogOf(AcceptedLog(Destination()))) << "the agreement has no close box";
 }
 
-TEST_F(WindowedRun, NotesComeOnlyAfterTheProgressWindowIsGone) {
-    WriteFile(work / "data" / "a.dat", "a");
-    WriteFile(work / "readme.txt", "Read me\n");
-    Start(
-        {"-username", "Jane", "-datapath", "data/*.dat", "-progress", "-readmepath", "readme.txt"});
-    const std::string block = WaitForDump("modal", "Installation Notes");
-    const std::string window = WaitForWindow("Installation Notes");
-    ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump);
-    EXPECT_FALSE(IsVisible("Copying..."));
-    EXPECT_EQ(block.find("Copying..."), std::string::npos) << block;
-    EXPECT_NE(ReadFile(dump).find("== shown\nwindow \"Copying...\""), std::string::npos)
-        << "the progress window was up before:\n"
-        << ReadFile(dump);
-    EXPECT_NE(ControlLine(block, "Button 1").find(" default focused \"Finish\""), std::string::npos)
-        << block;
-    EXPECT_EQ(ControlLine(block, "Button 1005"), "") << block;
-
-    Keys(window, {"Return"});
-    const ProgramResult r = Finish();
-    EXPECT_EQ(r.exitStatus, 1) << r.err;
-    const std::string destination = Destination();
-    EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + destination, "DataSource: data/*.dat",
-                            "DataDestination: " + destination, "DataFile: a.dat",
-                            "ReadmeFile: readme.txt", "QELPcopy: Done"}));
-}
-
 class PickerRun : public WindowedRun {
 protected:
     void SetUp() override {
@@ -120,24 +61,13 @@ protected:
     }
 };
 
-TEST_F(PickerRun, ShowsTheModelsRowsAndTakesADoubleClickOnARow) {
+// Rows show "@", "&" and tabs as they stand.
+TEST_F(PickerRun, ShowsTheModelsRowsAndIgnoresADoubleClickOnEmptySpace) {
     Start({});
     const std::string block = WaitForDump("modal", "HotSync User List");
     const std::string window = WaitForWindow("HotSync User List");
     ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump);
-    std::vector<std::string> rows;
-    for (const char* row : {"@cat", "Adam", "bob", "Tab\\there", "Tom & Jerry@Home", "zoe"})
-        rows.push_back(row);
-    std::size_t at = 0;
-    for (const std::string& row : rows) {
-        at = block.find("\"" + row + "\"", at);
-        EXPECT_NE(at, std::string::npos) << row << " in order in:\n" << block;
-    }
-    EXPECT_NE(ControlLine(block, "Button 1").find(" default focused \"OK\""), std::string::npos)
-        << block;
-    EXPECT_NE(ControlLine(block, "Static -1").find("\"Please select a HotSync User\""),
-              std::string::npos)
-        << block;
+    ExpectRowsInOrder(block, {"@cat", "Adam", "bob", "Tab\\there", "Tom & Jerry@Home", "zoe"});
 
     const ControlBox list = ControlPlace(block, "ListBox 1000");
     ASSERT_GT(list.h, 0) << block;
@@ -168,51 +98,23 @@ TEST_F(PickerRun, EnterPressesOKWhereverTheFocusIs) {
     EXPECT_EQ(LogLines().back(), "QELPcopy: Done") << Log();
 }
 
-TEST_F(PickerRun, EndsWithoutAUserByCancelCloseBoxEscapeOrOKOnNothing) {
-    struct Way {
-        const char* how;
-        const char* click;             // in the picker; nullptr: the keys below, or the close box
-        std::vector<std::string> keys; // empty with no click: the close box
-        std::vector<std::string> dismiss; // the message box's keys; empty: a click on its OK
-    };
-    const Way ways[] = {
-        {"Cancel, then Enter", "Button 2", {}, {"Return"}},
-        {"the close box, then Space", nullptr, {}, {"space"}},
-        {"Escape, then Escape", nullptr, {"Escape"}, {"Escape"}},
-        {"OK with no row selected, then a click", "Button 1", {}, {}},
-    };
-    const std::string message = "Nothing was installed because a user name was not supplied";
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.how);
-        Start({});
-        const std::string block = WaitForDump("modal", "HotSync User List");
-        const std::string window = WaitForWindow("HotSync User List");
-        ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump);
-        if (way.click != nullptr)
-            Click(window, block, way.click);
-        else if (!way.keys.empty())
-            Keys(window, way.keys);
-        else
-            CloseBox(window);
-
-        const std::string box = WaitForDump("message", "QELPcopy");
-        const std::string boxWindow = WaitForWindow("QELPcopy");
-        ASSERT_FALSE(box.empty() || boxWindow.empty()) << ReadFile(dump);
-        EXPECT_EQ(box.rfind("== message\nbox error \"QELPcopy\" ", 0), 0u) << box;
-        EXPECT_NE(box.find("  text \"" + message + "\"\n"), std::string::npos) << box;
-        EXPECT_EQ(box.find("HotSync User List"), std::string::npos) << "the picker is gone";
-        if (way.dismiss.empty()) {
-            int x = 0, y = 0, w = 0, h = 0;
-            ASSERT_EQ(std::sscanf(box.c_str() + box.find("\" ") + 2, "%d,%d %dx%d", &x, &y, &w, &h),
-                      4);
-            ClickAt(boxWindow, w / 2, h - 20);
-        } else {
-            Keys(boxWindow, way.dismiss);
-        }
-        const ProgramResult r = Finish();
-        EXPECT_EQ(r.exitStatus, 255) << r.err;
-        EXPECT_EQ(Log(), LogOf({"Error: " + message, "QELPcopy aborted"}));
-    }
+// The box's OK button takes a click as well as the keys the shared scenarios press.
+TEST_F(PickerRun, NoUserBoxIsDismissedWithAClickOnOK) {
+    Start({});
+    const std::string block = WaitForDump("modal", "HotSync User List");
+    const std::string window = WaitForWindow("HotSync User List");
+    ASSERT_FALSE(block.empty() || window.empty()) << ReadFile(dump);
+    Click(window, block, "Button 2");
+    const std::string box = WaitForDump("message", "QELPcopy");
+    const std::string boxWindow = WaitForWindow("QELPcopy");
+    ASSERT_FALSE(box.empty() || boxWindow.empty()) << ReadFile(dump);
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(box.c_str() + box.find("\" ") + 2, "%d,%d %dx%d", &x, &y, &w, &h), 4);
+    ClickAt(boxWindow, w / 2, h - 20);
+    const ProgramResult r = Finish();
+    EXPECT_EQ(r.exitStatus, 255) << r.err;
+    EXPECT_EQ(Log(), LogOf({"Error: Nothing was installed because a user name was not supplied",
+                            "QELPcopy aborted"}));
 }
 
 // The run stops with its warning while the progress window is still up (every file is

@@ -33,7 +33,7 @@ TEST(InstalledTree, ShowsTheAgreementAsAWindow) {
         run.Program("QELPcopy", {"-licensepath", "license.txt", "-username", "Jane Smith"});
     program.unset = {};
     program.environment.emplace("DISPLAY", display->Name());
-    program.environment.emplace("QELP_FLTK_DUMP", (scratch.path() / "dump").string());
+    program.environment.emplace("QELP_WINDOW_DUMP", (scratch.path() / "dump").string());
     program.limit = std::chrono::seconds(60);
     StartedProgram started = StartProgram(program);
 

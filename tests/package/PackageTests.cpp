@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +114,49 @@ TEST_F(UnpackedPackage, PackagedProgramsInstallForAUserOfTheStandIn) {
                   "\r\nDataSource: data/*.dat\r\nDataDestination: " + destination +
                   "\r\nDataFile: memo.dat\r\nApplicationSource: apps/*.app\r\n"
                   "ApplicationFile: clock.app\r\nHotSyncManager: Restarted\r\nQELPcopy: Done");
+}
+
+// In a root of its own without /proc (a chroot, a minimal container), where a path from the
+// program's own folder cannot be resolved, the packaged program still finds its private
+// libraries: its run path names their folder as installed.
+TEST_F(UnpackedPackage, PackagedProgramStartsWhereThereIsNoProc) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to change the root folder";
+    if (const char* valgrind = std::getenv("QELP_TEST_VALGRIND"); valgrind && *valgrind)
+        GTEST_SKIP() << "valgrind is not in the root";
+    const std::filesystem::path program = run.root / "usr/bin/QELPcopy";
+    const std::string privateDir = (run.root / "usr" / MultiarchLibDir() / "qelpcopy").string();
+    // The system's libraries it loads (and the loader), copied to their own paths there.
+    const ProgramResult ldd =
+        RunProgram({"/usr/bin/ldd", {program.string()}, {}, {{"LD_LIBRARY_PATH", privateDir}}});
+    ASSERT_EQ(ldd.exitStatus, 0) << ldd.err;
+    std::istringstream lines(ldd.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find('/');
+        if (start == std::string::npos)
+            continue;
+        const std::filesystem::path library = line.substr(start, line.find(" (") - start);
+        if (library.string().rfind(run.root.string(), 0) == 0)
+            continue;
+        const std::filesystem::path copy = run.root / library.relative_path();
+        std::filesystem::create_directories(copy.parent_path());
+        std::filesystem::copy_file(library, copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    WriteFile(run.root / "store" / "users", "1\tJaneS\tJane Smith\n");
+    std::filesystem::create_directories(run.root / "store" / "JaneS");
+    ASSERT_FALSE(std::filesystem::exists(run.root / "proc"));
+
+    const std::string root = run.root.string();
+    ProgramRun inRoot{
+        "/usr/bin/QELPcopy", {"-username", "Jane Smith"}, {}, {{"HOTSYNC_ROOT", "/store"}}};
+    inRoot.unset.push_back("LD_LIBRARY_PATH");
+    inRoot.prepare = [&root] { return ::chroot(root.c_str()) == 0 && ::chdir("/") == 0; };
+    const ProgramResult r = RunProgram(inRoot);
+
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(ReadFile(run.root / "QELPcopy.log"),
+              "UserName: Jane Smith\r\nUserPath: /store/JaneS/QELP/\r\nQELPcopy: Done");
 }
 
 } // namespace

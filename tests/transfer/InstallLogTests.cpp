@@ -49,4 +49,16 @@ TEST_F(InstallRunInProcess, ThirteenLinesOfACompletedRun) {
                          "QELPcopy: Done");
 }
 
+// A failure, not a refusal: the agreement that nobody could see stops the run with -1.
+TEST_F(InstallRunInProcess, AgreementThatCannotBeShownEndsTheRunWithAnError) {
+    WriteFile(work / "license.txt", "Terms\n");
+    ui->QueueUnshowable();
+    EXPECT_EQ(Run({"-licensepath", "license.txt", "-username", "Jane"}), 255) << "-1";
+    const std::string message = "Could not show the license file license.txt";
+    EXPECT_EQ(Log(), "LicenseFile: license.txt\r\nError: " + message + "\r\nQELPcopy aborted");
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, message);
+    EXPECT_EQ(ui->boxes[0].type, static_cast<UINT>(MB_ICONERROR));
+}
+
 } // namespace

@@ -115,12 +115,23 @@ TEST_F(NotesDlg, FileIsReadInTextMode) {
         {"bytes above 0x7F as they are", "caf\xE9 \xC3\xA9\n", "caf\xE9 \xC3\xA9\r\n"},
         {"a long line stays one line", std::string(100000, 'x') + "\n",
          std::string(100000, 'x') + "\r\n"},
+        {"a NUL byte shows as a space, and the lines after it are shown",
+         std::string("I agree\0 to pay\n\0\0\nall\n", 23), "I agree  to pay\r\n  \r\nall\r\n"},
     };
     for (const Case& c : cases) {
         const Seen seen = Show(File(c.bytes), false, Finish);
         ASSERT_TRUE(seen.bShown) << c.what;
         EXPECT_EQ(seen.text, c.shown) << c.what;
         EXPECT_EQ(seen.result, IDOK) << c.what;
+    }
+}
+
+// A dialog that cannot be put on the screen was answered by no one.
+TEST_F(NotesDlg, DialogThatCannotBeShownIsNoAnswer) {
+    for (const bool agreement : {true, false}) {
+        ui->QueueUnshowable();
+        EXPECT_EQ(Show(File("text\n"), agreement).result, -1) << agreement;
+        EXPECT_TRUE(ui->boxes.empty());
     }
 }
 

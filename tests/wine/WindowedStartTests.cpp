@@ -18,14 +18,14 @@ protected:
             return;
         if (!IsInstalled("makensis"))
             GTEST_SKIP() << "makensis is not installed (scripts/install-deps installs it)";
-        const ProgramResult r =
-            RunProgram({"makensis",
-                        {"-V2", "-DQELPCOPY=" + std::string(QELP_WINDOWS_BIN) + "/QELPcopy.exe",
-                         "-DEXAMPLES=" + std::string(QELP_SOURCE_DIR) + "/examples",
-                         "-DOUTFILE=" + setup.string(),
-                         std::string(QELP_SOURCE_DIR) + "/examples/installer/QELPcopy-example.nsi"},
-                        {},
-                        {}});
+        const ProgramResult r = RunProgram(
+            {"makensis",
+             {"-V2", "-DQELPCOPY=" + std::string(QELP_WINDOWS_BIN) + "/windowdump/QELPcopy.exe",
+              "-DEXAMPLES=" + std::string(QELP_SOURCE_DIR) + "/examples",
+              "-DOUTFILE=" + setup.string(),
+              std::string(QELP_SOURCE_DIR) + "/examples/installer/QELPcopy-example.nsi"},
+             {},
+             {}});
         ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
     }
 

@@ -1,5 +1,6 @@
 #include "tests/wine/WineRunFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 std::string WineRun::s_why;
@@ -7,7 +8,8 @@ bool WineRun::s_bServed = false;
 
 namespace {
 
-constexpr const char kProgram[] = QELP_WINDOWS_BIN "/QELPcopy.exe";
+// The tests' build of the program, whose windows write down what they show.
+constexpr const char kProgram[] = QELP_WINDOWS_BIN "/windowdump/QELPcopy.exe";
 
 std::map<std::string, std::string> WineEnvironment(const std::string& display) {
     return {{"WINEPREFIX", QELP_WINE_PREFIX},
@@ -75,12 +77,25 @@ void WineRun::SetUp() {
 
 ProgramRun WineRun::Launch(std::vector<std::string> args,
                            std::map<std::string, std::string> environment) const {
-    std::vector<std::string> bounded = {"-k", "5", "60", "wine", kProgram};
+    std::vector<std::string> bounded = {"-k", "5", "180", "wine", kProgram};
     bounded.insert(bounded.end(), args.begin(), args.end());
     environment.merge(WineEnvironment(DisplayName()));
     environment.emplace("HOTSYNC_ROOT", WinPath(root));
-    environment.emplace("QELP_WIN32_DUMP", WinPath(dump));
+    environment.emplace("QELP_WINDOW_DUMP", WinPath(dump));
     return {"/usr/bin/timeout", bounded, work.string(), environment};
+}
+
+std::string WineRun::Native(const std::string& path) const {
+    std::string text = path;
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+std::string WineRun::ShownLines(const std::string& text) const {
+    std::string out;
+    for (char c : text)
+        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    return out;
 }
 
 std::string WineRun::WinPath(const std::filesystem::path& path) {

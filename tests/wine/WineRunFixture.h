@@ -1,7 +1,7 @@
-// The Windows program (the 32-bit QELPcopy.exe of the Windows build, with its stand-in
-// libraries) under Wine on a display of the test's own, answered as a person would answer
-// it; what its real windows show is read back from the Windows backend's test dump
-// (QELP_WIN32_DUMP). The runs share one Wine prefix of their own, made and served with the
+// The Windows program (the 32-bit QELPcopy.exe of the Windows build's windowed tests, with
+// its stand-in libraries) under Wine on a display of the test's own, answered as a person would
+// answer it; what its real windows show is read back from the Windows backend's test dump
+// (QELP_WINDOW_DUMP). The runs share one Wine prefix of their own, made and served with the
 // display, since a prefix whose server started without one never shows a window.
 #pragma once
 
@@ -16,10 +16,18 @@ protected:
     ProgramRun Launch(std::vector<std::string> args,
                       std::map<std::string, std::string> environment) const override;
 
+    // A relative path with the Windows program's separator; the destination folder as it
+    // logs it; the edit box's lines as the real control holds them.
+    std::string Native(const std::string& path) const override;
+    std::string LoggedDestination(const std::string& userDir = "JaneS") const override {
+        return WinPath(root / userDir / "QELP") + "\\";
+    }
+    std::string ShownLines(const std::string& text) const override;
+
     // The path as the Windows program sees it, on the drive Wine maps to "/".
     static std::string WinPath(const std::filesystem::path& path);
     // Jane's destination folder as the Windows program logs it.
-    std::string JaneWinDestination() const { return WinPath(root / "JaneS" / "QELP") + "\\"; }
+    std::string JaneWinDestination() const { return LoggedDestination(); }
 
 private:
     static std::string s_why;

@@ -11,8 +11,8 @@ public:
     ~CDialog() override;
 
     // Builds the window, runs OnInitDialog and, unless that ended the dialog, shows it until
-    // a handler ends it. The value given to EndDialog; -1 when the window cannot be built
-    // or memory runs out meanwhile.
+    // a handler ends it. The value given to EndDialog; -1 when the window cannot be built or
+    // put on the screen, or memory runs out meanwhile.
     virtual int DoModal();
     // Builds the window modelessly and runs OnInitDialog; FALSE when it cannot be built.
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);

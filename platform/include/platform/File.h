@@ -29,6 +29,8 @@ public:
 
     // Opens the file; FALSE when it cannot be opened (a folder cannot be opened as a file).
     // With modeCreate a symbolic link at the name is replaced by the file, never followed.
+    // The share bits are the framework's where the system locks files (no bits, the
+    // compatibility mode, is exclusive access); POSIX files are never locked.
     // The exception record is never filled: failures are reported by the result alone.
     virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
     // Closes the file when it is open; a second call does nothing.

@@ -29,6 +29,8 @@ public:
 
     // The last nCount bytes (the whole string when it is shorter).
     CString Right(int nCount) const;
+    // Replaces every byte chOld by chNew; the number replaced.
+    int Replace(char chOld, char chNew);
 
     // Replaces the content with the formatted text; the format is checked by the compiler.
     void Format(LPCTSTR pszFormat, ...) AFX_PRINTF_FORMAT(2, 3);

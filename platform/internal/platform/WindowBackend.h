@@ -76,9 +76,10 @@ public:
     virtual void WindowChanged(AfxWindow* hWnd, const AfxChange& change) = 0;
     // The dialog is about to be removed with its controls.
     virtual void WindowDestroyed(AfxWindow* hDlg) = 0;
-    // Lets the person answer the shown modal dialog; returns once hDlg->bEnded is set
-    // (a return without it counts as IDCANCEL).
-    virtual void RunModalLoop(AfxWindow* hDlg) = 0;
+    // Lets the person answer the shown modal dialog; returns once hDlg->bEnded is set (a
+    // return without it counts as IDCANCEL). FALSE when the dialog could not be put on the
+    // screen at all, which is no answer of anyone's.
+    virtual bool RunModalLoop(AfxWindow* hDlg) = 0;
     // Shows a message box and waits until it is dismissed; the button pressed.
     virtual int MessageBox(const char* text, const char* caption, UINT type) = 0;
 };

@@ -77,7 +77,9 @@ std::vector<DWORD> AfxBuildDialogTemplate(const AfxWindow& dialog) {
         out.Short(control->cy);
         out.Dword(static_cast<DWORD>(control->nID));
         out.Text(control->className);
-        out.Text(control->text);
+        // An edit box gets its text once it is made: one of 32,767 characters or more in
+        // the template is a control that cannot be created.
+        out.Text(control->kind == AfxWindowKind::Edit ? std::string() : control->text);
         out.Word(0); // no creation data
     }
     return out.Take();

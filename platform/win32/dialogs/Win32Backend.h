@@ -3,7 +3,10 @@
 // operating system's own.
 #pragma once
 
+#include "platform/win32/dialogs/RealWindowCalls.h"
+
 #include "platform/WindowBackend.h"
+#include "platform/WindowReport.h"
 
 #include <map>
 #include <memory>
@@ -17,7 +20,7 @@ public:
     void WindowCreated(AfxWindow* hDlg) override;
     void WindowChanged(AfxWindow* hWnd, const AfxChange& change) override;
     void WindowDestroyed(AfxWindow* hDlg) override;
-    void RunModalLoop(AfxWindow* hDlg) override;
+    bool RunModalLoop(AfxWindow* hDlg) override;
     int MessageBox(const char* text, const char* caption, UINT type) override;
 
     // The real dialog of a model dialog while it is on the screen; its creation parameter.
@@ -39,13 +42,14 @@ private:
     void SyncControl(AfxWindow* hCtl);
     void RepaintThrottled(bool bNow);
     void Repaint();
-    std::string DescribeShown() const;
-    void Dump(const char* pszEvent, const std::string& windows) const;
+    AfxDialogList Dialogs() const;
 
     std::map<AfxWindow*, std::unique_ptr<View>> m_views;
     std::vector<AfxWindow*> m_pending; // controls of modeless dialogs whose state waits to be shown
     AfxWindow* m_hLastText = nullptr;  // the control whose text was set last
     LONGLONG m_nNextRepaintUs = 0;     // when a throttled repaint may come, on NowUs's clock
     bool m_bFromScreen = false;        // the model is being told what the person did
-    std::string m_strDumpPath;
 };
+
+// The text of row nRow of a real list box; empty when there is no such row.
+std::string AfxListRowText(HWND hList, int nRow);

@@ -3,6 +3,10 @@
 // target is the old file or the new one, whole, whatever ends the process.
 #pragma once
 
+#ifdef AFX_REAL_WINDOW_CALLS
+#error "the Windows backend must not see the layer's renames of system calls"
+#endif
+
 #include <windows.h>
 
 extern "C" BOOL AfxCopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
