@@ -37,9 +37,12 @@ const unsigned char* Bytes(LPCTSTR psz) {
 }
 
 // Paths the destination is built from end in one separator, so that names can be
-// appended directly.
+// appended directly. The last character is looked at, not the last byte, which may be
+// the second half of a double-byte character.
 void AppendBackslash(CString& strPath) {
-    if (_mbscmp(Bytes(strPath.Right(1)), Bytes(AFX_PATH_SEPARATOR)) != 0)
+    const unsigned char* pszLast =
+        _mbsrchr(Bytes(strPath), static_cast<unsigned char>(AFX_PATH_SEPARATOR[0]));
+    if (pszLast == nullptr || pszLast + 1 != Bytes(strPath) + strPath.GetLength())
         strPath += AFX_PATH_SEPARATOR;
 }
 

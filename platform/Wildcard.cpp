@@ -20,12 +20,14 @@
 // - every other byte takes itself, an ASCII letter in either case.
 // So "*.*" finds every name (with or without a dot), "README.*" also "README", and "*."
 // every name without a dot (and any that ends in a dot, which the original cannot
-// hold). Short 8.3 aliases, which the original also tries, have no counterpart here.
+// hold). The original also tries a name's short 8.3 alias; where a volume has those, the
+// finder asks for each of the two names. Wide names are matched by the same rules, a
+// UTF-16 unit standing for a byte.
 namespace {
 
 enum class Kind { Byte, Star, StarBeforeLastDot, Question, OptionalDot };
 
-Kind KindAt(std::string_view pattern, std::size_t i) {
+template <typename Char> Kind KindAt(std::basic_string_view<Char> pattern, std::size_t i) {
     const bool bLast = i + 1 == pattern.size();
     switch (pattern[i]) {
     case '*':
@@ -40,13 +42,13 @@ Kind KindAt(std::string_view pattern, std::size_t i) {
     }
 }
 
-char Upper(char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+template <typename Char> Char Upper(Char ch) {
+    return ch >= 'a' && ch <= 'z' ? static_cast<Char>(ch - 'a' + 'A') : ch;
 }
 
 // Whether the element may take nothing where the next byte of the name is ch (bEnd: the
 // name has ended).
-bool TakesNothing(Kind kind, bool bEnd, char ch) {
+template <typename Char> bool TakesNothing(Kind kind, bool bEnd, Char ch) {
     switch (kind) {
     case Kind::Star:
     case Kind::StarBeforeLastDot:
@@ -61,14 +63,13 @@ bool TakesNothing(Kind kind, bool bEnd, char ch) {
     return false;
 }
 
-} // namespace
-
 // The pattern's elements are the states of an automaton: state i means the first i
 // elements have taken the name so far. Every state of the set moves at most one element on
 // for each byte, and elements that take nothing are passed in one forward sweep, so the
 // work is at most (pattern length + 1) times (name length + 1) steps, linear in the name
 // for a given pattern, with no backtracking at all.
-bool AfxMatchWildcard(std::string_view pattern, std::string_view name) {
+template <typename Char>
+bool MatchWildcard(std::basic_string_view<Char> pattern, std::basic_string_view<Char> name) {
     const std::size_t states = pattern.size() + 1;
     std::vector<unsigned char> sets;
     try {
@@ -82,7 +83,7 @@ bool AfxMatchWildcard(std::string_view pattern, std::string_view name) {
     now[0] = 1;
     for (std::size_t j = 0;; ++j) {
         const bool bEnd = j == name.size();
-        const char ch = bEnd ? '\0' : name[j];
+        const Char ch = bEnd ? Char() : name[j];
         for (std::size_t i = 0; i + 1 < states; ++i) {
             if (now[i] && TakesNothing(KindAt(pattern, i), bEnd, ch))
                 now[i + 1] = 1;
@@ -121,4 +122,14 @@ bool AfxMatchWildcard(std::string_view pattern, std::string_view name) {
             return false;
         std::swap(now, next);
     }
+}
+
+} // namespace
+
+bool AfxMatchWildcard(std::string_view pattern, std::string_view name) {
+    return MatchWildcard(pattern, name);
+}
+
+bool AfxMatchWildcard(std::wstring_view pattern, std::wstring_view name) {
+    return MatchWildcard(pattern, name);
 }

@@ -1,8 +1,8 @@
 #include "transfer/CopyDataFiles.h"
 
 #include "log/InstallLog.h"
+#include "platform/CopyAhead.h"
 #include "platform/FileFind.h"
-#include "platform/WinBase.h"
 #include "transfer/CountFileMatches.h"
 #include "transfer/HandleEachFile.h"
 #include "transfer/ProgressWrites.h"
@@ -15,8 +15,11 @@ int CopyDataFiles(CString strPattern, CString strDestination, BOOL bProgress) {
     LogLine("DataSource: %s\n", static_cast<LPCTSTR>(strPattern));
     LogLine("DataDestination: %s\n", static_cast<LPCTSTR>(strDestination));
 
+    // The workers read, write and flush the next files' copies meanwhile; each file is still
+    // shown, put in place and logged here, one after the other.
+    CCopyAhead copyAhead(finder, strDestination);
     return HandleEachFile(finder, strPattern, bProgress, "DataFile",
-                          [&strDestination](const CString& strSource, const CString& strName) {
-                              return CopyFileA(strSource, strDestination + strName, FALSE) != 0;
+                          [&](const CString& strSource, const CString& strName) {
+                              return copyAhead.CopyMatch(strSource, strDestination + strName);
                           });
 }

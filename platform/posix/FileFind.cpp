@@ -2,11 +2,9 @@
 
 #include "platform/Wildcard.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
-#include <limits>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -67,23 +65,6 @@ bool IsFolder(DIR* dir, const dirent& entry) {
     return ::fstatat(::dirfd(dir), entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
-char Upper(char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
-// The original's usual file systems list a folder by name with letter case ignored; names
-// that differ in case only (which they cannot hold) come in byte order.
-bool ListedBefore(const char* a, const char* b) {
-    for (std::size_t i = 0;; ++i) {
-        const auto x = static_cast<unsigned char>(Upper(a[i]));
-        const auto y = static_cast<unsigned char>(Upper(b[i]));
-        if (x != y)
-            return x < y;
-        if (x == 0)
-            return std::strcmp(a, b) < 0;
-    }
-}
-
 } // namespace
 
 BOOL CFileFind::FindFile(LPCTSTR pstrName) {
@@ -117,17 +98,10 @@ BOOL CFileFind::ReadFolder(const CString& strPattern) {
     while (const dirent* entry = ::readdir(dir.get())) {
         if (!AfxMatchWildcard(strPattern.View(), entry->d_name))
             continue;
-        if (m_names.size() > std::numeric_limits<std::uint32_t>::max()) {
+        if (!AddMatch(IsFolder(dir.get(), *entry), entry->d_name)) {
             Close();
             return FALSE;
         }
-        m_matches.push_back(static_cast<std::uint32_t>(m_names.size()));
-        m_names += IsFolder(dir.get(), *entry) ? '\1' : '\0';
-        m_names.append(entry->d_name, std::strlen(entry->d_name) + 1);
     }
-    const char* names = m_names.data();
-    std::sort(m_matches.begin(), m_matches.end(), [names](std::uint32_t a, std::uint32_t b) {
-        return ListedBefore(names + a + 1, names + b + 1);
-    });
-    return m_matches.empty() ? FALSE : TRUE;
+    return SortMatches();
 }

@@ -1,5 +1,7 @@
 #include "platform/MbString.h"
 
+#include <cstring>
+
 namespace {
 
 unsigned char FoldAscii(unsigned char ch) {
@@ -22,4 +24,11 @@ int _mbscmp(const unsigned char* string1, const unsigned char* string2) {
         if (*string1 != *string2 || *string1 == 0)
             return *string1 - *string2;
     }
+}
+
+// Here text is UTF-8 (or single bytes), where no byte of a multi-byte character is below
+// 0x80: the last byte that equals ch is the last character.
+unsigned char* _mbsrchr(const unsigned char* string, unsigned int ch) {
+    return reinterpret_cast<unsigned char*>(const_cast<char*>(
+        std::strrchr(reinterpret_cast<const char*>(string), static_cast<int>(ch))));
 }

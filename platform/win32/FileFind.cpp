@@ -1,50 +1,98 @@
 #include "platform/FileFind.h"
 
-#include <cstring>
-#include <limits>
-#include <new>
-#include <string_view>
+#include "platform/Wildcard.h"
+#include "platform/win32/AnsiText.h"
 
-// The operating system matches the names and lists them in its own order, as on the
-// original platform; the full path of the pattern is the system's own.
+#include <new>
+#include <string>
+
+// The folder is listed by wide names and each long name, and its short name where it has
+// one, is matched by the project's own rules, as the original's search does; so every
+// system under the program finds the same files, and every match is its own file.
+namespace {
+
+// The full path of the pattern and where its last component starts; empty when it cannot
+// be had.
+std::wstring FullPath(const std::wstring& pattern, std::size_t& rNameAt) {
+    const DWORD nNeeded = ::GetFullPathNameW(pattern.c_str(), 0, nullptr, nullptr);
+    if (nNeeded == 0)
+        return {};
+    std::wstring full(nNeeded, L'\0');
+    wchar_t* pszName = nullptr;
+    const DWORD nLength = ::GetFullPathNameW(pattern.c_str(), nNeeded, full.data(), &pszName);
+    if (nLength == 0 || nLength >= nNeeded || pszName == nullptr)
+        return {};
+    rNameAt = static_cast<std::size_t>(pszName - full.data());
+    full.resize(nLength);
+    return full;
+}
+
+// The folder in the code page; its short form when the code page cannot hold its own.
+bool FolderInCodePage(const std::wstring& folder, std::string& rOut) {
+    if (AfxNarrow(folder, rOut))
+        return true;
+    std::wstring shortFolder(folder.size() + 1, L'\0');
+    const DWORD nLength = ::GetShortPathNameW(folder.c_str(), shortFolder.data(),
+                                              static_cast<DWORD>(shortFolder.size()));
+    if (nLength == 0 || nLength >= shortFolder.size())
+        return false;
+    shortFolder.resize(nLength);
+    return AfxNarrow(shortFolder, rOut);
+}
+
+} // namespace
+
 BOOL CFileFind::FindFile(LPCTSTR pstrName) {
     Close();
     if (pstrName == nullptr || *pstrName == '\0')
         return FALSE;
-    const std::string_view pattern(pstrName);
-    if (pattern.back() == '\\' || pattern.back() == '/')
-        return FALSE;
     try {
-        char full[MAX_PATH];
-        char* pszName = nullptr;
-        const DWORD nLength = ::GetFullPathNameA(pstrName, sizeof full, full, &pszName);
-        if (nLength == 0 || nLength >= sizeof full || pszName == nullptr)
+        const std::wstring pattern = AfxWiden(pstrName);
+        if (pattern.empty() || pattern.back() == L'\\' || pattern.back() == L'/')
             return FALSE;
-        m_strRoot = CString(std::string_view(full, static_cast<std::size_t>(pszName - full)));
-        return ReadFolder(CString(pszName));
+        std::size_t nameAt = 0;
+        const std::wstring full = FullPath(pattern, nameAt);
+        std::string root, name;
+        if (full.empty() || !FolderInCodePage(full.substr(0, nameAt), root) ||
+            !AfxNarrow(std::wstring_view(full).substr(nameAt), name))
+            return FALSE;
+        m_strRoot = CString(std::string_view(root));
+        return ReadFolder(CString(std::string_view(name)));
     } catch (const std::bad_alloc&) {
         Close();
         return FALSE;
     }
 }
 
-// Reads every match at once, so that the search is not held open while the caller works;
-// only the names are kept, one byte each saying whether it is a folder.
+// Reads every match at once, so that they can come in the original's order and the folder
+// is not held open while the caller works. A name the code page cannot hold is kept with
+// "?" for what it lacks, its path by its short name where that one fits the code page.
 BOOL CFileFind::ReadFolder(const CString& strPattern) {
-    WIN32_FIND_DATAA data{};
-    const HANDLE hFind = ::FindFirstFileA(m_strRoot + strPattern, &data);
+    const std::wstring pattern = AfxWiden(strPattern.View());
+    const std::wstring folder = AfxExtendedPath(m_strRoot.View());
+    if (pattern.empty() || folder.empty())
+        return FALSE;
+    WIN32_FIND_DATAW data{};
+    const HANDLE hFind =
+        ::FindFirstFileExW((folder + L'*').c_str(), FindExInfoStandard, &data,
+                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (hFind == INVALID_HANDLE_VALUE)
         return FALSE;
+    std::string name, shortName;
     do {
-        if (m_names.size() > std::numeric_limits<std::uint32_t>::max()) {
+        const std::wstring_view alias = data.cAlternateFileName;
+        if (!AfxMatchWildcard(pattern, data.cFileName) &&
+            (alias.empty() || !AfxMatchWildcard(pattern, alias)))
+            continue;
+        const bool bFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const bool bExact = AfxNarrow(data.cFileName, name);
+        const bool bShort = !bExact && !alias.empty() && AfxNarrow(alias, shortName);
+        if (!AddMatch(bFolder, name, bShort ? std::string_view(shortName) : std::string_view())) {
             ::FindClose(hFind);
             Close();
             return FALSE;
         }
-        m_matches.push_back(static_cast<std::uint32_t>(m_names.size()));
-        m_names += (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? '\1' : '\0';
-        m_names.append(data.cFileName, std::strlen(data.cFileName) + 1);
-    } while (::FindNextFileA(hFind, &data));
+    } while (::FindNextFileW(hFind, &data));
     ::FindClose(hFind);
-    return m_matches.empty() ? FALSE : TRUE;
+    return SortMatches();
 }

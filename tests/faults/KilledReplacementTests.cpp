@@ -67,7 +67,9 @@ TEST_F(KilledReplacement, TheNextRunLeavesNoHiddenCopy) {
             return std::find(data.begin(), data.end(), name) != data.end() ||
                    std::find(users.begin(), users.end(), name) != users.end();
         });
-        EXPECT_EQ(left.size(), 1u) << c.what << ": the killed run left no hidden copy to remove";
+        // The workers may have made the next files' copies too, not yet put in place.
+        EXPECT_GE(left.size(), 1u) << c.what << ": the killed run left no hidden copy to remove";
+        EXPECT_LE(left.size(), data.size() - 2) << c.what << ": " << left.size();
 
         const ProgramResult again = RunProgram(run);
         EXPECT_EQ(again.exitStatus, 6) << c.what << ": " << again.err;

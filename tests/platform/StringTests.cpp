@@ -65,6 +65,8 @@ TEST(MbString, CaseIsIgnoredOnlyForAsciiLetters) {
     EXPECT_NE(_mbsicmp(U("usernames"), U("username")), 0);
     EXPECT_NE(_mbsicmp(U("user"), U("username")), 0);
     EXPECT_NE(_mbsicmp(U("\xC9"), U("\xE9")), 0);
+    EXPECT_EQ(_mbsicmp(U("AZ"), U("az")), 0); // the first and the last letters fold
+    EXPECT_NE(_mbsicmp(U("@["), U("`{")), 0); // the bytes beside them do not
     EXPECT_LT(_mbsicmp(U("Adam"), U("bob")), 0);
     EXPECT_GT(_mbsicmp(U("zoe"), U("Bob")), 0);
     EXPECT_EQ(_mbscmp(U("\\"), U("\\")), 0);

@@ -26,6 +26,9 @@ const Case kCases[] = {
     {"*.DAT", "x.dat", true},
     {"*.dat", "X.DAT", true},
     {"ReadMe.Txt", "README.TXT", true},
+    {"*.zip", "A.ZIP", true}, // the last letters fold too
+    {"*.ZIP", "a.zip", true},
+    {"`{", "@[", false}, // the bytes beside the letters fold to nothing
     {"\xe4*", "\xc4x", false},
     {"\xe4?\xff", "\xe4\x80\xff", true},
     {"a?c", "a\0c"sv, true},
@@ -88,10 +91,22 @@ const Case kCases[] = {
     {"?*?", "x", true},
 };
 
+// Each byte as the wide character of the same value.
+std::wstring Widened(std::string_view text) {
+    std::wstring wide;
+    for (char ch : text)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(ch));
+    return wide;
+}
+
+// The wide matcher, which Windows names go through, follows the same table.
 TEST(AfxMatchWildcard, MatchesTheTable) {
-    for (const Case& c : kCases)
+    for (const Case& c : kCases) {
         EXPECT_EQ(AfxMatchWildcard(c.pattern, c.name), c.want)
             << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
+        EXPECT_EQ(AfxMatchWildcard(Widened(c.pattern), Widened(c.name)), c.want)
+            << "wide: pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
+    }
 }
 
 // The pattern as the original's search rewrites it, with '<' for a star before a dot, '>'

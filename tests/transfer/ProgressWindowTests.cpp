@@ -84,6 +84,46 @@ TEST_F(ProgressWindow, AFailedFileDoesNotAdvanceTheBar) {
     EXPECT_EQ(Log().find("DataFile: " + second), std::string::npos) << Log();
 }
 
+// With the workers copying ahead, a source that cannot be read in the middle of the list
+// (a link to nothing) is a failed file like any other: not counted, not logged, its old
+// target kept, and the files around it shown, placed and logged in their order.
+TEST_F(ProgressWindow, AFailingCopyAmongManyLeavesItsOldTargetAndTheOthersGoOn) {
+    constexpr int kFiles = 40;
+    constexpr int kFailing = 9;
+    std::vector<std::string> names;
+    for (int i = 0; i < kFiles; ++i)
+        names.push_back("f" + std::to_string(100 + i) + ".dat");
+    const std::string failing = names[kFailing];
+    names.erase(names.begin() + kFailing);
+    const std::string pattern = Files("data", names, ".dat");
+    std::filesystem::create_symlink(work / "gone.dat", work / "data" / failing);
+    const std::filesystem::path folder = root / "JaneS" / "QELP";
+    std::filesystem::create_directories(folder);
+    WriteFile(folder / failing, "old");
+    const auto paths = Matches(pattern);
+    ASSERT_EQ(paths.size(), static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(Run({"-username", "Jane", "-datapath", pattern, "-progress"}), kFiles - 1);
+
+    Writes want{kBranding, Range(kFiles), "1002 text: To " + Destination()};
+    std::string log = "UserName: Jane\r\nUserPath: " + Destination() +
+                      "\r\nDataSource: " + pattern + "\r\nDataDestination: " + Destination() +
+                      "\r\n";
+    for (int i = 0, nDone = 0; i < kFiles; ++i) {
+        const std::string& path = paths[static_cast<std::size_t>(i)];
+        want.push_back(Pos(nDone));
+        want.push_back(File(path));
+        if (i == kFailing)
+            continue;
+        ++nDone;
+        log += "DataFile: " + std::filesystem::path(path).filename().string() + "\r\n";
+    }
+    EXPECT_EQ(ProgressWrites(), want);
+    EXPECT_EQ(Log(), log + "QELPcopy: Done");
+    EXPECT_EQ(ReadFile(folder / failing), "old");
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(folder / name), "content of " + name) << name;
+}
+
 // The bar takes its range in 16 bits: 70,000 matches give 0..(70000 - 1) & 0xFFFF, that is
 // 0..4463. The positions are sent as they are, and the count and the log are untouched.
 TEST_F(ProgressWindow, SeventyThousandFilesWrapTheRangeAndNothingElse) {

@@ -1,6 +1,7 @@
 // The program killed half-way through copying a large file over an older one on Windows:
-// the target is the old file or the new one, whole; the copy under way is only ever a
-// hidden file of the program's own, and the next run removes it and leaves just the target.
+// the target is the old file or the new one, whole; the copy under way is only ever a file
+// in a hidden folder of the run's own, and the next run removes both and leaves just the
+// target.
 #include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 #include "tests/support/PatternFile.h"
@@ -16,19 +17,27 @@ namespace fs = std::filesystem;
 // Large enough to be caught under way, small enough for Wine to write quickly.
 constexpr std::uint64_t kSize = 64 << 20;
 
-// Waits, for 30 seconds at most, until a copy of the program's own in the folder holds some
-// but not all of the data: the copy is under way. False when that was never seen.
+// The first entry matching pattern; false when there is none.
+bool FindOne(const fs::path& pattern, WIN32_FIND_DATAA& rData) {
+    const HANDLE hFind = ::FindFirstFileA(pattern.string().c_str(), &rData);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return false;
+    ::FindClose(hFind);
+    return true;
+}
+
+// Waits, for 30 seconds at most, until a copy in the run's hidden folder holds some but not
+// all of the data: the copy is under way. False when that was never seen.
 bool WaitForCopyUnderWay(const fs::path& folder) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-        WIN32_FIND_DATAA data{};
-        const HANDLE hFind = ::FindFirstFileA((folder / "~qelpcopy-*.tmp").string().c_str(), &data);
-        if (hFind != INVALID_HANDLE_VALUE) {
-            ::FindClose(hFind);
+        WIN32_FIND_DATAA run{}, copy{};
+        if (FindOne(folder / "~qelpcopy-*", run) &&
+            FindOne(folder / run.cFileName / "*.tmp", copy)) {
             const std::uint64_t size =
-                (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+                (static_cast<std::uint64_t>(copy.nFileSizeHigh) << 32) | copy.nFileSizeLow;
             if (size > 0 && size < kSize)
-                return (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+                return (run.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

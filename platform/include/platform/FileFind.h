@@ -1,7 +1,9 @@
 // CFileFind: the entries of one folder whose names match a pattern, one at a time and in
 // the order the original platform's usual file systems list them: by name, ASCII letters
 // folded to upper case, then byte order. The matches' names are read when the search
-// starts and kept until it ends; nothing else is kept for each.
+// starts and kept until it ends; nothing else is kept for each but, where the name the
+// path is made of differs from the name (Windows: a short name for a name the code page
+// cannot hold), that one too.
 #pragma once
 
 #include "platform/String.h"
@@ -35,15 +37,29 @@ public:
     CString GetFileName() const;
     // The current match's full path: the pattern's folder made absolute and resolved
     // lexically ("." and ".." and doubled "/" gone, links not followed), then the name;
-    // empty when there is no current match.
+    // empty when there is no current match. On Windows a name the code page cannot hold
+    // is shown by GetFileName with "?" for what it lacks; the path then ends in the file's
+    // short name where it has one that the code page holds, else in that same form, which
+    // names no file.
     CString GetFilePath() const;
 
 private:
+    // The data copy's copies made ahead read the matches after the current one.
+    friend class CCopyAhead;
+
     BOOL ReadFolder(const CString& strPattern);
-    const char* Current() const;
+    // Keeps one match; false when the names no longer fit the offsets.
+    bool AddMatch(bool bFolder, std::string_view name, std::string_view pathName = {});
+    // Puts the matches in the original's order; TRUE when there is any.
+    BOOL SortMatches();
+    // Match i in that order: whether it is a folder, its name, its full path.
+    bool IsFolderAt(std::size_t i) const;
+    const char* NameAt(std::size_t i) const;
+    CString PathAt(std::size_t i) const;
 
     CString m_strRoot;                    // the folder searched, absolute, with its last "/"
-    std::string m_names;                  // each match: a folder flag byte, its name, a NUL
+    std::string m_names;                  // each match: a flag byte, its name, a NUL, and
+                                          // where flagged the path's name and a NUL
     std::vector<std::uint32_t> m_matches; // where each match starts in m_names, in order
     std::size_t m_nNext = 0;              // the match FindNextFile makes current
     BOOL m_bFound = FALSE;                // a current match exists

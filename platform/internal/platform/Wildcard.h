@@ -8,3 +8,5 @@
 // "README", "?" also nothing at a name's end or before a dot (the rules are in the source).
 // FALSE as well for a pattern too long to hold its match state in memory.
 bool AfxMatchWildcard(std::string_view pattern, std::string_view name);
+// The same for names of wide characters, each UTF-16 unit taken as one character.
+bool AfxMatchWildcard(std::wstring_view pattern, std::wstring_view name);

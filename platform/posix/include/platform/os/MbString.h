@@ -5,4 +5,5 @@
 extern "C" {
 int _mbsicmp(const unsigned char* string1, const unsigned char* string2);
 int _mbscmp(const unsigned char* string1, const unsigned char* string2);
+unsigned char* _mbsrchr(const unsigned char* string, unsigned int ch);
 }

@@ -1,0 +1,40 @@
+// CCopyAhead: the copies of a search's matches made by a few worker threads ahead of the
+// loop that walks the matches, each put in place by the loop's own thread when the loop
+// reaches it, so that what is placed, shown and logged still comes one file after another
+// in the search's order. Where the process may run on one processor only, or no worker
+// can be started, every file is copied in the loop (CopyFileA).
+#pragma once
+
+#include "platform/FileFind.h"
+#include "platform/String.h"
+
+#include <cstddef>
+#include <memory>
+
+class CCopyAhead {
+public:
+    // Copies for the matches of finder (which the loop walks) into strDestination + each
+    // match's name. No worker starts before the first file.
+    CCopyAhead(const CFileFind& finder, CString strDestination) noexcept;
+    CCopyAhead(const CCopyAhead&) = delete;
+    CCopyAhead& operator=(const CCopyAhead&) = delete;
+    // Waits for the copies under way and drops every copy that was not put in place: its
+    // target is untouched and nothing of it is left.
+    ~CCopyAhead();
+
+    // Copies strSource, the finder's current match, to strTarget, replacing a file there,
+    // as CopyFileA does: the copy made ahead is waited for and put in place, else one is
+    // made now. FALSE when the file is not in place; an old target then stays as it was.
+    BOOL CopyMatch(const CString& strSource, const CString& strTarget) noexcept;
+
+private:
+    struct SAhead;
+
+    bool Start() noexcept;
+    void QueueAhead() noexcept;
+
+    const CFileFind& m_finder;
+    const CString m_strDestination;
+    std::unique_ptr<SAhead> m_pAhead; // null: every file is copied in the loop
+    bool m_bStarted = false;          // the workers were asked for
+};

@@ -1,0 +1,147 @@
+// Copies made by a few worker threads in the order they were queued, and taken back one at
+// a time, in that same order, by the one thread that queues them. Nothing of it throws: a
+// copy whose making fails or throws is an empty copy, and a thread that cannot be started
+// is one worker fewer.
+#pragma once
+
+#include "platform/String.h"
+#include "platform/TakeNoSignals.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// Copy is what a made copy is held in (empty: it could not be made; destroying one drops
+// it); make(source, target) makes one on any thread.
+template <typename Copy, typename Make> class CopyPipeline {
+public:
+    // Starts up to nWorkers threads; at most nWindow copies are queued and not yet taken.
+    CopyPipeline(unsigned nWorkers, std::size_t nWindow, Make make) noexcept
+        : m_make(std::move(make)), m_nWindow(nWindow) {
+        try {
+            m_workers.reserve(nWorkers);
+            while (m_workers.size() < nWorkers)
+                m_workers.emplace_back([this] { Work(); });
+        } catch (...) {
+            // Those that started are the workers; none means nothing is made ahead.
+        }
+    }
+    CopyPipeline(const CopyPipeline&) = delete;
+    CopyPipeline& operator=(const CopyPipeline&) = delete;
+
+    // Starts no further copy, waits for those under way, and drops every copy not taken.
+    ~CopyPipeline() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_bStop = true;
+        }
+        m_queued.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+
+    // The number of workers that run; 0 when none could be started.
+    std::size_t Workers() const { return m_workers.size(); }
+
+    // Queues the copy of source to target; false when no worker runs, the window is full or
+    // memory ran out.
+    bool Queue(CString source, CString target) noexcept {
+        if (m_workers.empty())
+            return false;
+        try {
+            const std::lock_guard lock(m_mutex);
+            if (m_jobs.size() >= m_nWindow)
+                return false;
+            m_jobs.push_back(SJob{std::move(source), std::move(target)});
+        } catch (...) {
+            return false;
+        }
+        m_queued.notify_one();
+        return true;
+    }
+
+    // The oldest queued copy when it is the one of source to target: waited for, or made on
+    // this thread when no worker has begun it. Copies queued before it are dropped. Nothing
+    // when it was not queued, and the caller copies the file itself.
+    std::optional<Copy> Take(const CString& source, const CString& target) noexcept {
+        std::unique_lock lock(m_mutex);
+        while (!m_jobs.empty()) {
+            SJob& job = m_jobs.front();
+            const bool bWanted = job.source == source && job.target == target;
+            std::optional<Copy> copy;
+            if (m_nBegun == m_nTaken) {
+                // No worker has it: made here (or just dropped), with the lock let go; only
+                // this thread removes jobs, so job stays where it is.
+                ++m_nBegun;
+                lock.unlock();
+                if (bWanted)
+                    copy.emplace(MakeOne(job));
+                lock.lock();
+            } else {
+                m_made.wait(lock, [&job] { return job.bMade; });
+                copy.emplace(std::move(job.copy));
+            }
+            m_jobs.pop_front();
+            ++m_nTaken;
+            if (bWanted)
+                return copy;
+            lock.unlock();
+            copy.reset();
+            lock.lock();
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct SJob {
+        CString source;
+        CString target;
+        bool bMade = false;
+        Copy copy{};
+    };
+
+    Copy MakeOne(const SJob& job) noexcept {
+        try {
+            return m_make(job.source, job.target);
+        } catch (...) {
+            return Copy{};
+        }
+    }
+
+    // Each worker begins the oldest job nobody has begun. A begun job stays in the queue
+    // until it is made, so the worker reads and fills it without the lock.
+    void Work() noexcept {
+        AfxTakeNoSignals();
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_queued.wait(lock, [this] { return m_bStop || m_nBegun < m_nTaken + m_jobs.size(); });
+            if (m_bStop)
+                return;
+            SJob& job = m_jobs[static_cast<std::size_t>(m_nBegun - m_nTaken)];
+            ++m_nBegun;
+            lock.unlock();
+            Copy copy = MakeOne(job);
+            lock.lock();
+            job.copy = std::move(copy);
+            job.bMade = true;
+            m_made.notify_one();
+        }
+    }
+
+    Make m_make;
+    const std::size_t m_nWindow;
+    std::mutex m_mutex;
+    std::condition_variable m_queued; // a job was queued, or the pipeline stops
+    std::condition_variable m_made;   // a worker made a job's copy
+    std::deque<SJob> m_jobs;          // queued and not yet taken, oldest first
+    std::uint64_t m_nTaken = 0;       // jobs taken (or dropped) so far: the front's number
+    std::uint64_t m_nBegun = 0;       // jobs begun so far, by a worker or by Take
+    bool m_bStop = false;
+    std::vector<std::thread> m_workers;
+};

@@ -1,0 +1,20 @@
+// Names between the code page the system works in and the wide names the file system
+// keeps. A name is shown in the code page without best fit, so that no character stands
+// for another; a path is opened by its wide form, so that no path is limited by MAX_PATH.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+// The wide form of text in the ANSI code page; empty when it cannot be converted.
+std::wstring AfxWiden(std::string_view text);
+
+// The text in the ANSI code page, each character it lacks as "?", never a look-alike; true
+// when that form converts back to exactly the same wide text.
+bool AfxNarrow(std::wstring_view text, std::string& rOut);
+
+// The full extended-length form ("\\?\C:\...", "\\?\UNC\server\...") of a path given in
+// the ANSI code page, resolved against the current folder; empty when it cannot be had.
+std::wstring AfxExtendedPath(std::string_view path);

@@ -1,0 +1,3 @@
+#include "platform/TakeNoSignals.h"
+
+void AfxTakeNoSignals() noexcept {}

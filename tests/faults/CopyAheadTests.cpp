@@ -1,0 +1,202 @@
+// The data copy's workers through the real program, with one early copy held at the opening
+// of its source: the later copies are made meanwhile but nothing after the held file is put
+// in place or logged; a kill then leaves no torn target and nothing the next run keeps; on
+// one processor, or where no thread can be started, the files are copied one by one.
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileContent.h"
+#include "tests/support/InstallRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+unsigned UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                         : 1;
+}
+
+// Waits, at most half a minute, until ready() is true; false when it never was.
+template <typename Ready> bool WaitFor(Ready ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Lets the process run on the first processor it may run on only.
+bool OnOneProcessor() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return false;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &set))
+            continue;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        return ::sched_setaffinity(0, sizeof set, &set) == 0;
+    }
+    return false;
+}
+
+class CopyAhead : public InstallRun {
+protected:
+    CopyAhead() {
+        for (int i = 0; i < kFiles; ++i)
+            names.push_back("f" + std::to_string(100 + i) + ".dat");
+        pattern = Files("data", names);
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    }
+
+    // The run with the source of names[nHeld] held at its opening, the sources' openings
+    // written down.
+    ProgramRun HeldRun(int nHeld) const {
+        ProgramRun run = Program({"-username", "Jane", "-datapath", pattern});
+        run.environment["LD_PRELOAD"] = HOLD_SOURCE_SHIM_PATH;
+        run.environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+        run.environment["QELP_SOURCE_FOLDER"] = (work / "data").string();
+        run.environment["QELP_OPENED"] = opened.string();
+        run.environment["QELP_HOLD_SOURCE"] = names[static_cast<std::size_t>(nHeld)];
+        run.environment["QELP_HOLD_FIFO"] = fifo.string();
+        run.environment["QELP_HOLD_RELEASE"] = release.string();
+        return run;
+    }
+
+    // Starts run and waits (bounded) until its held copy is held; false when it never was.
+    bool StartHeld(const ProgramRun& run, StartedProgram& started) const {
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        started = StartProgram(run);
+        pollfd wait{fd, POLLIN, 0};
+        char ch = 0;
+        const bool bHeld = ::poll(&wait, 1, 30000) == 1 && ::read(fd, &ch, 1) == 1;
+        ::close(fd);
+        return bHeld;
+    }
+
+    // Waits (bounded) until every source after the held one has been opened.
+    bool LaterSourcesOpened(int nHeld) const {
+        return WaitFor([&] {
+            const std::string text = ReadFile(opened);
+            for (std::size_t i = static_cast<std::size_t>(nHeld) + 1; i < names.size(); ++i)
+                if (text.find(names[i] + "\n") == std::string::npos)
+                    return false;
+            return true;
+        });
+    }
+
+    // The log's lines for the data files before nPlaced, with the two header lines.
+    std::vector<std::string> DataLines(int nPlaced) const {
+        std::vector<std::string> lines = {"UserName: Jane", "UserPath: " + Destination(),
+                                          "DataSource: " + pattern,
+                                          "DataDestination: " + Destination()};
+        for (int i = 0; i < nPlaced; ++i)
+            lines.push_back("DataFile: " + names[static_cast<std::size_t>(i)]);
+        return lines;
+    }
+
+    static constexpr int kFiles = 12;
+    std::vector<std::string> names;
+    std::string pattern;
+    fs::path folder = root / "JaneS" / "QELP";
+    fs::path opened = dir.path() / "opened";
+    fs::path fifo = dir.path() / "held";
+    fs::path release = dir.path() / "release";
+};
+
+TEST_F(CopyAhead, AHeldEarlyCopyHoldsTheLaterFilesPlacingNotTheirCopying) {
+    if (UsableProcessors() < 2)
+        GTEST_SKIP() << "one processor: no workers copy ahead";
+    StartedProgram started;
+    ASSERT_TRUE(StartHeld(HeldRun(2), started));
+    const bool bAhead = LaterSourcesOpened(2);
+    const bool bPlaced = WaitFor([&] { return Logged("DataFile: " + names[1]); });
+    const std::vector<std::string> heldLog = LogLines();
+    const std::vector<std::string> heldFolder = Names(folder);
+    WriteFile(release, "");
+    const ProgramResult result = FinishProgram(started);
+
+    EXPECT_TRUE(bAhead) << "the files after the held one were not copied meanwhile:\n"
+                        << ReadFile(opened);
+    EXPECT_TRUE(bPlaced) << "the files before the held one were not placed";
+    std::vector<std::string> heldLines = DataLines(2);
+    heldLines.push_back(""); // the last line's end, with more to come
+    EXPECT_EQ(heldLog, heldLines) << "placed or logged out of order while held";
+    EXPECT_EQ(heldFolder, (std::vector<std::string>{names[0], names[1]}));
+    EXPECT_EQ(result.exitStatus, kFiles) << result.err;
+    std::vector<std::string> lines = DataLines(kFiles);
+    lines.push_back("QELPcopy: Done");
+    EXPECT_EQ(LogLines(), lines);
+    EXPECT_EQ(Names(folder), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(folder / name), "content of " + name);
+}
+
+TEST_F(CopyAhead, KilledWithCopiesMadeAheadLeavesOldOrNewFilesAndTheNextRunNothingElse) {
+    fs::create_directories(folder);
+    for (const std::string& name : names)
+        WriteFile(folder / name, "old " + name);
+    StartedProgram started;
+    ASSERT_TRUE(StartHeld(HeldRun(3), started));
+    LaterSourcesOpened(3);
+    ::kill(started.pid, SIGKILL);
+    FinishProgram(started);
+    for (const std::string& name : names) {
+        const std::string content = ReadFile(folder / name);
+        EXPECT_TRUE(content == "old " + name || content == "content of " + name)
+            << name << ": " << content;
+    }
+
+    const ProgramResult again = Run({"-username", "Jane", "-datapath", pattern});
+    EXPECT_EQ(again.exitStatus, kFiles) << again.err;
+    EXPECT_EQ(Names(folder), names) << "a copy of the killed run was left";
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(folder / name), "content of " + name);
+}
+
+TEST_F(CopyAhead, OnOneProcessorEachFileIsCopiedOnlyWhenItsTurnComes) {
+    ProgramRun run = HeldRun(2);
+    run.prepare = OnOneProcessor;
+    StartedProgram started;
+    ASSERT_TRUE(StartHeld(run, started));
+    const std::string openedWhileHeld = ReadFile(opened);
+    const auto threads =
+        std::distance(fs::directory_iterator("/proc/" + std::to_string(started.pid) + "/task"),
+                      fs::directory_iterator());
+    WriteFile(release, "");
+    const ProgramResult result = FinishProgram(started);
+
+    EXPECT_EQ(openedWhileHeld, names[0] + "\n" + names[1] + "\n" + names[2] + "\n");
+    EXPECT_EQ(threads, 1) << "a worker was started on one processor";
+    EXPECT_EQ(result.exitStatus, kFiles) << result.err;
+    EXPECT_EQ(Names(folder), names);
+}
+
+TEST_F(CopyAhead, WhereNoThreadCanBeStartedEveryFileIsCopiedInTheLoop) {
+    ProgramRun run = Program({"-username", "Jane", "-datapath", pattern});
+    run.prepare = [] { return RefuseSystemCalls({{SYS_clone3, ENOSYS}, {SYS_clone, EAGAIN}}); };
+    // A sanitizer's leak check at the end needs a thread of its own.
+    run.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    const ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.exitStatus, kFiles) << result.err;
+    std::vector<std::string> lines = DataLines(kFiles);
+    lines.push_back("QELPcopy: Done");
+    EXPECT_EQ(LogLines(), lines);
+    EXPECT_EQ(Names(folder), names);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// The worker threads of the data copy with a copy of their own that a test can hold, fail
+// or make throw: taken in the order queued whatever order the workers finish in, a held copy
+// holding up only the taking, every copy not taken dropped.
+#include "platform/CopyPipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// What the copies of one test did, shared with the workers.
+struct SProbe {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<int> made; // the numbers of the copies made, in any order
+    int nHeld = -1;     // this copy waits until bReleased
+    bool bReleased = false;
+    int nFailed = -1;   // this copy cannot be made
+    int nThrowing = -1; // making this copy throws
+    int nLive = 0;      // copies made and not yet dropped
+
+    // Waits, at most a while, until the copies numbered from nFirst to nLast are made.
+    bool WaitMade(int nFirst, int nLast) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [&] {
+            for (int n = nFirst; n <= nLast; ++n)
+                if (made.count(n) == 0)
+                    return false;
+            return true;
+        });
+    }
+    void Release() {
+        const std::lock_guard lock(mutex);
+        bReleased = true;
+        changed.notify_all();
+    }
+};
+
+struct SMade {
+    SMade(SProbe& rProbe, int nMade) : probe(rProbe), n(nMade) { ++probe.nLive; }
+    ~SMade() {
+        const std::lock_guard lock(probe.mutex);
+        --probe.nLive;
+    }
+    SProbe& probe;
+    int n;
+};
+using Copy = std::unique_ptr<SMade>;
+
+struct SMake {
+    Copy operator()(const CString& source, const CString& target) const {
+        const int n = std::stoi(std::string(source.View().substr(1)));
+        std::unique_lock lock(probe->mutex);
+        if (n == probe->nHeld)
+            probe->changed.wait(lock, [this] { return probe->bReleased; });
+        if (n == probe->nThrowing)
+            throw std::runtime_error("no copy");
+        probe->made.insert(n);
+        probe->changed.notify_all();
+        if (n == probe->nFailed || target.View() != "t" + std::to_string(n))
+            return nullptr;
+        return std::make_unique<SMade>(*probe, n);
+    }
+    SProbe* probe;
+};
+using Pipeline = CopyPipeline<Copy, SMake>;
+
+CString Source(int n) {
+    return CString(("s" + std::to_string(n)).c_str());
+}
+CString Target(int n) {
+    return CString(("t" + std::to_string(n)).c_str());
+}
+
+void QueueFiles(Pipeline& pipeline, int nCount) {
+    for (int n = 0; n < nCount; ++n)
+        ASSERT_TRUE(pipeline.Queue(Source(n), Target(n))) << n;
+}
+
+TEST(CopyPipeline, AHeldCopyHoldsUpTheTakingOfLaterOnesButNotTheirMaking) {
+    SProbe probe;
+    probe.nHeld = 1;
+    Pipeline pipeline(4, 16, SMake{&probe});
+    ASSERT_EQ(pipeline.Workers(), 4u);
+    QueueFiles(pipeline, 10);
+    std::optional<Copy> first = pipeline.Take(Source(0), Target(0));
+    ASSERT_TRUE(first && *first);
+    EXPECT_EQ((*first)->n, 0);
+    EXPECT_TRUE(probe.WaitMade(2, 9)) << "the copies after the held one were not made";
+    probe.Release();
+    for (int n = 1; n < 10; ++n) {
+        std::optional<Copy> copy = pipeline.Take(Source(n), Target(n));
+        ASSERT_TRUE(copy && *copy) << n;
+        EXPECT_EQ((*copy)->n, n);
+    }
+    EXPECT_FALSE(pipeline.Take(Source(10), Target(10)));
+}
+
+TEST(CopyPipeline, ACopyThatFailsOrThrowsIsAnEmptyCopyAndTheOthersGoOn) {
+    for (const bool bThrow : {false, true}) {
+        SCOPED_TRACE(bThrow ? "throws" : "fails");
+        SProbe probe;
+        (bThrow ? probe.nThrowing : probe.nFailed) = 3;
+        Pipeline pipeline(4, 8, SMake{&probe});
+        QueueFiles(pipeline, 6);
+        for (int n = 0; n < 6; ++n) {
+            std::optional<Copy> copy = pipeline.Take(Source(n), Target(n));
+            ASSERT_TRUE(copy.has_value()) << n;
+            EXPECT_EQ(*copy == nullptr, n == 3) << n;
+        }
+    }
+}
+
+TEST(CopyPipeline, TakingAnotherFileDropsTheCopiesQueuedBeforeIt) {
+    SProbe probe;
+    {
+        Pipeline pipeline(2, 8, SMake{&probe});
+        QueueFiles(pipeline, 4);
+        EXPECT_FALSE(pipeline.Take(Source(9), Target(9)));
+        QueueFiles(pipeline, 4);
+        std::optional<Copy> third = pipeline.Take(Source(2), Target(2));
+        ASSERT_TRUE(third && *third);
+        EXPECT_EQ((*third)->n, 2);
+    }
+    EXPECT_EQ(probe.nLive, 0) << "a copy never taken was not dropped";
+}
+
+TEST(CopyPipeline, EndingEarlyDropsEveryCopyNotTaken) {
+    SProbe probe;
+    {
+        Pipeline pipeline(4, 32, SMake{&probe});
+        QueueFiles(pipeline, 32);
+        ASSERT_TRUE(pipeline.Take(Source(0), Target(0)));
+        EXPECT_TRUE(probe.WaitMade(1, 8));
+    }
+    EXPECT_EQ(probe.nLive, 0);
+}
+
+TEST(CopyPipeline, QueuesNoMoreThanTheWindowAndNothingWithoutWorkers) {
+    SProbe probe;
+    Pipeline pipeline(2, 3, SMake{&probe});
+    QueueFiles(pipeline, 3);
+    EXPECT_FALSE(pipeline.Queue(Source(3), Target(3)));
+    ASSERT_TRUE(pipeline.Take(Source(0), Target(0)));
+    EXPECT_TRUE(pipeline.Queue(Source(3), Target(3)));
+
+    Pipeline none(0, 3, SMake{&probe});
+    EXPECT_EQ(none.Workers(), 0u);
+    EXPECT_FALSE(none.Queue(Source(0), Target(0)));
+    EXPECT_FALSE(none.Take(Source(0), Target(0)));
+}
+
+} // namespace
