@@ -13,7 +13,7 @@
 #   RUNS     runs of each program per case, in turns, at least 5 (default 7)
 # The scratch folder is made under $BENCH_DIR (default /tmp) and removed at the end.
 # CASES (default "a b c m") picks cases; m is the peak memory. OTHER=PROGRAM runs another build
-# of the program (today's, say) in the same turns, as a fourth column.
+# of the program (today's, say) in the same turns, as a fifth column.
 set -euo pipefail
 # shellcheck source=bench/lib/bench.sh
 . "$(dirname "$0")/lib/bench.sh"
@@ -41,22 +41,30 @@ sync
 # dst. The log goes to a folder of its own.
 mkdir -p "$work/u" "$work/logs"
 printf '1\tu\tBench\n' >"$work/users"
-run_program() { # program src dst
-    (cd "$work/logs" && HOTSYNC_ROOT="$work" "$1" -username Bench -hotsyncdir "${3##*/}" \
-        -datapath "$2/*")
+run_with() { # program src dst [launcher ...]
+    local program=$1 src=$2 dst=$3
+    shift 3
+    (cd "$work/logs" && HOTSYNC_ROOT="$work" "$@" "$program" -username Bench \
+        -hotsyncdir "${dst##*/}" -datapath "$src/*")
 }
-run_tool() { run_program "$program" "$@"; }
-run_other() { run_program "$other" "$@"; }
+run_tool() { run_with "$program" "$1" "$2"; }
+run_other() { run_with "$other" "$1" "$2"; }
+one_cpu=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')
+run_one() { run_with "$program" "$1" "$2" taskset -c "$one_cpu"; }
 # Through a shell, so the cost of expanding the names counts as the tool's search does.
 run_cp() { bash -c 'cp -f "$0"/* "$1"/' "$1" "$2"; }
 run_rsync() { rsync -rI "$1"/ "$2"/; }
 
 bench_case() { # label mode src goal
     local label=$1 mode=$2 src=$3 goal=$4 dst=$work/u/dst
-    local -a tool_us=() cp_us=() rsync_us=() other_us=()
-    local -a orders=("tool cp rsync" "cp rsync tool" "rsync tool cp")
-    [[ -z $other ]] || orders=("tool other cp rsync" "other cp rsync tool" "cp rsync tool other"
-        "rsync tool other cp")
+    local -a tool_us=() cp_us=() rsync_us=() one_us=() other_us=()
+    local -a who_all=(tool cp rsync one) orders=()
+    local k
+    [[ -z $other ]] || who_all+=(other)
+    # Each one leads a turn in its order, so no one always runs on a disk the others warmed.
+    for ((k = 0; k < ${#who_all[@]}; k++)); do
+        orders+=("${who_all[*]:k} ${who_all[*]:0:k}")
+    done
     rm -rf "$dst"
     for ((i = 0; i < runs; i++)); do
         for who in ${orders[i % ${#orders[@]}]}; do
@@ -72,6 +80,7 @@ bench_case() { # label mode src goal
             other) other_us+=("$(timed_us run_other "$src" "$dst")") ;;
             cp) cp_us+=("$(timed_us run_cp "$src" "$dst")") ;;
             rsync) rsync_us+=("$(timed_us run_rsync "$src" "$dst")") ;;
+            one) one_us+=("$(timed_us run_one "$src" "$dst")") ;;
             esac
         done
     done
@@ -87,11 +96,12 @@ bench_case() { # label mode src goal
     echo "    program runs (us): ${tool_us[*]}"
     echo "    cp runs (us):      ${cp_us[*]}"
     echo "    rsync runs (us):   ${rsync_us[*]}"
+    echo "    one cpu runs (us): ${one_us[*]}"
     if [[ -n $other ]]; then
-        local o
-        o=$(median "${other_us[@]}")
-        awk -v t="$t" -v o="$o" -v c="$c" 'BEGIN {
-            printf "    other %9.1f ms   program/other %.3f   other/cp %.3f\n", o / 1000, t / o, o / c }'
+        local x
+        x=$(median "${other_us[@]}")
+        awk -v t="$t" -v x="$x" -v c="$c" 'BEGIN {
+            printf "    other %9.1f ms   program/other %.3f   other/cp %.3f\n", x / 1000, t / x, x / c }'
         echo "    other runs (us):   ${other_us[*]}"
     fi
 }

@@ -3,7 +3,8 @@
 #  (a) a run that shows nothing (no DISPLAY) against a C++ program that only starts and
 #      exits: the toolkit is never loaded, so the two should be within 1 ms;
 #  (b) 10,000 small files with -progress on a virtual display against the same run
-#      without it: the progress window should cost at most 1.1 times.
+#      without it: the progress window should cost at most 1.1 times;
+#  (c) the same at a terminal, where the progress window is the terminal's status line.
 # Uses hyperfine when installed (scripts/install-deps installs it), else timed loops. The
 # scratch folder is made under $BENCH_DIR (default /tmp).
 set -euo pipefail
@@ -41,23 +42,32 @@ for ((i = 0; i < 10000; i++)); do printf 'file %05d\n' "$i" > "$work/files/f$i.d
 virtual_display_start "$work"
 # The two runs alternate, each pair in the other order than the last and into folders of
 # their own, so that the disk's slow drift (freed blocks are discarded in the background)
-# weighs on both alike.
-runs=15
-plain_us=()
-progress_us=()
-for ((i = 0; i < runs; i++)); do
-    for kind in $( ((i % 2)) && echo "progress plain" || echo "plain progress"); do
-        options=(-username "Jane Smith" -hotsyncdir "$kind$i" -datapath "$work/files/*.dat")
-        if [ "$kind" = progress ]; then
-            progress_us+=("$(timed_us "$bin/QELPcopy" "${options[@]}" -progress 2>/dev/null)")
-        else
-            plain_us+=("$(timed_us "$bin/QELPcopy" "${options[@]}" 2>/dev/null)")
-        fi
+# weighs on both alike. With "terminal", each run is given a terminal of its own (script),
+# where the progress window is the terminal's status line.
+compare_progress() { # where
+    local runs=15 kind i plain_us=() progress_us=()
+    for ((i = 0; i < runs; i++)); do
+        for kind in $( ((i % 2)) && echo "progress plain" || echo "plain progress"); do
+            local command=("$bin/QELPcopy" -username "Jane Smith" -hotsyncdir "$kind$i"
+                -datapath "$work/files/*.dat")
+            [ "$kind" = progress ] && command+=(-progress)
+            [ "$1" = terminal ] && command=(script -qec "$(printf '%q ' "${command[@]}")" /dev/null)
+            if [ "$kind" = progress ]; then
+                progress_us+=("$(timed_us "${command[@]}" 2>/dev/null </dev/null)")
+            else
+                plain_us+=("$(timed_us "${command[@]}" 2>/dev/null </dev/null)")
+            fi
+        done
+        rm -rf "$HOTSYNC_ROOT/JaneS/plain$i" "$HOTSYNC_ROOT/JaneS/progress$i"
     done
-    rm -rf "$HOTSYNC_ROOT/JaneS/plain$i" "$HOTSYNC_ROOT/JaneS/progress$i"
-done
-plain=$(awk -v us="$(median "${plain_us[@]}")" 'BEGIN { print us / 1000 }')
-progress=$(awk -v us="$(median "${progress_us[@]}")" 'BEGIN { print us / 1000 }')
-awk -v p="$plain" -v w="$progress" 'BEGIN {
-    printf "    without -progress   %8.1f ms\n    with -progress      %8.1f ms\n", p, w
-    printf "    ratio               %8.3f (goal: at most 1.1)\n", w / p }'
+    local plain progress
+    plain=$(awk -v us="$(median "${plain_us[@]}")" 'BEGIN { print us / 1000 }')
+    progress=$(awk -v us="$(median "${progress_us[@]}")" 'BEGIN { print us / 1000 }')
+    awk -v p="$plain" -v w="$progress" 'BEGIN {
+        printf "    without -progress   %8.1f ms\n    with -progress      %8.1f ms\n", p, w
+        printf "    ratio               %8.3f (goal: at most 1.1)\n", w / p }'
+}
+compare_progress window
+
+echo "(c) the same at a terminal, with -progress (the status line) and without"
+(unset DISPLAY; compare_progress terminal)

@@ -1,12 +1,12 @@
 #include "platform/PreparedCopy.h"
 
 #include "platform/win32/AnsiText.h"
+#include "platform/win32/Handle.h"
 #include "platform/win32/RunFolder.h"
 
 #include <windows.h>
 
 #include <cstdint>
-#include <cwchar>
 #include <memory>
 #include <new>
 #include <string>
@@ -30,25 +30,6 @@ namespace {
 constexpr DWORD kChunk = 256 * 1024;
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-
-class CHandle {
-public:
-    explicit CHandle(HANDLE h) : m_h(h) {}
-    CHandle(const CHandle&) = delete;
-    CHandle& operator=(const CHandle&) = delete;
-    ~CHandle() { Close(); }
-
-    HANDLE Get() const { return m_h; }
-    bool IsValid() const { return m_h != INVALID_HANDLE_VALUE; }
-    // Closes now; false when the file system reports a failure on closing.
-    bool Close() {
-        const HANDLE h = std::exchange(m_h, INVALID_HANDLE_VALUE);
-        return h == INVALID_HANDLE_VALUE || ::CloseHandle(h) != 0;
-    }
-
-private:
-    HANDLE m_h;
-};
 
 std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
     return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
@@ -88,14 +69,6 @@ FILE_BASIC_INFO BasicInfoOf(const BY_HANDLE_FILE_INFORMATION& source) {
     const DWORD attributes = source.dwFileAttributes & kKeptAttributes;
     basic.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
     return basic;
-}
-
-// A new name in the run's folder; the folder is the run's own, so no other file has it.
-std::wstring NewCopyName(const std::wstring& folder) {
-    static LONG s_nCopies = 0;
-    wchar_t name[24];
-    std::swprintf(name, std::size(name), L"%ld.tmp", ::InterlockedIncrement(&s_nCopies));
-    return folder + name;
 }
 
 bool RemoveCopy(const std::wstring& copy) {
@@ -154,7 +127,7 @@ PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget,
         const std::wstring folder = AfxRunFolderFor(target);
         if (folder.empty())
             return nullptr;
-        PreparedCopyPtr pCopy(new CPreparedCopy{std::move(target), NewCopyName(folder),
+        PreparedCopyPtr pCopy(new CPreparedCopy{std::move(target), AfxNewCopyPath(folder),
                                                 BasicInfoOf(info), bFailIfExists});
         CHandle out(::CreateFileW(pCopy->m_copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));

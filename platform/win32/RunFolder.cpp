@@ -1,32 +1,148 @@
 #include "platform/win32/RunFolder.h"
 
-#include <windows.h>
+#include "platform/TempCopies.h"
+#include "platform/win32/Utf8Text.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
-#include <string_view>
+#include <vector>
 
-// A run's folder is "~qelpcopy-" and hexadecimal digits, hidden, and holds only its copies
-// "N.tmp". The run holds it open without delete sharing until it ends, and then removes it;
-// another run that can open it for deletion knows that no one holds it, so that a folder
-// left by a run that was killed goes, and one of a run still alive (in any process, seen
-// or not) stays.
+// A run's folder holds only its copies "N.tmp". The run holds it from before it has its name
+// until the run ends, and then removes it; a sweep that can open it for deletion knows that
+// no one holds it, so that a folder left by a run that was killed goes, and one of a run
+// still alive (in any process, seen or not) stays.
 namespace {
 
-constexpr wchar_t kPrefix[] = L"~qelpcopy-";
-
-bool IsRunFolderName(std::wstring_view name) {
-    if (!name.starts_with(kPrefix) || name.size() == std::size(kPrefix) - 1)
-        return false;
-    for (const wchar_t ch : name.substr(std::size(kPrefix) - 1)) {
-        if (!((ch >= L'0' && ch <= L'9') || (ch >= L'a' && ch <= L'f')))
-            return false;
+// The folders this run holds. When the process ends normally each is removed through its
+// handle, which removes only an empty folder: one that still holds a copy that could not be
+// dropped is left to the next run's sweep.
+class CHeldFolders {
+public:
+    CHeldFolders() = default;
+    CHeldFolders(const CHeldFolders&) = delete;
+    CHeldFolders& operator=(const CHeldFolders&) = delete;
+    ~CHeldFolders() {
+        for (const HANDLE hHeld : m_held)
+            Discard(hHeld);
     }
-    return true;
+    static void Discard(HANDLE hHeld) {
+        AfxRemoveWhenClosed(hHeld);
+        ::CloseHandle(hHeld);
+    }
+    std::vector<HANDLE> m_held;
+};
+
+std::wstring WideName(std::uint64_t uIdentity) {
+    char name[kTempNameSize];
+    const int nName = FormatTempName(name, uIdentity);
+    return std::wstring(name, name + (nName > 0 ? nName : 0));
 }
 
-bool IsCopyName(std::wstring_view name) {
+// A number for a folder's first name that no other folder of this process uses; one that
+// another entry has all the same only costs another try.
+std::uint64_t NextFirstNumber() {
+    static LONG s_nFolders = 0;
+    return (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) |
+           static_cast<std::uint32_t>(::InterlockedIncrement(&s_nFolders));
+}
+
+// Gives the held folder the path, through its handle, so that it is held throughout; an
+// entry that has that path already is never replaced.
+bool RenameHeld(HANDLE hHeld, const std::wstring& path) {
+    const std::size_t nBytes = path.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFO, FileName) + nBytes +
+                                      sizeof(wchar_t));
+    auto* pInfo = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    pInfo->ReplaceIfExists = FALSE;
+    pInfo->RootDirectory = nullptr;
+    pInfo->FileNameLength = static_cast<DWORD>(nBytes);
+    std::memcpy(pInfo->FileName, path.c_str(), nBytes);
+    return ::SetFileInformationByHandle(hHeld, FileRenameInfo, pInfo,
+                                        static_cast<DWORD>(buffer.size())) != 0;
+}
+
+void MarkHidden(HANDLE hHeld) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = FILE_ATTRIBUTE_HIDDEN;
+    ::SetFileInformationByHandle(hHeld, FileBasicInfo, &basic, sizeof basic);
+}
+
+bool IsNameTaken(DWORD dwError) {
+    return dwError == ERROR_ALREADY_EXISTS || dwError == ERROR_FILE_EXISTS;
+}
+
+// A new folder of the run's own in parent, held, named by its file index; empty when none
+// can be made. It is made under a first name of the same form and renamed once held: a kill
+// between the two leaves an empty folder whose name is not its index, which no run removes.
+// A name that another entry has is passed, and so is a folder that someone else removed or
+// opened before it was held.
+std::wstring MakeRunFolder(const std::wstring& parent, CHeldFolders& rHeld) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring first = parent + WideName(NextFirstNumber());
+        if (!::CreateDirectoryW(first.c_str(), nullptr)) {
+            if (IsNameTaken(::GetLastError()))
+                continue;
+            return {};
+        }
+        const HANDLE hHeld = AfxOpenRunFolder(first, kRunFolderAccess, kRunFolderShare);
+        if (hHeld == INVALID_HANDLE_VALUE) {
+            ::RemoveDirectoryW(first.c_str());
+            continue;
+        }
+        MarkHidden(hHeld);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(hHeld, &info)) {
+            CHeldFolders::Discard(hHeld);
+            return {};
+        }
+        const std::wstring folder =
+            parent +
+            WideName((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+        if (folder != first && !RenameHeld(hHeld, folder)) {
+            const DWORD dwError = ::GetLastError();
+            CHeldFolders::Discard(hHeld);
+            if (IsNameTaken(dwError))
+                continue;
+            return {};
+        }
+        rHeld.m_held.push_back(hHeld);
+        return folder + L'\\';
+    }
+    return {};
+}
+
+// The neutral sweep takes the folder as UTF-8; a folder without that form is not swept.
+void RemoveAbandonedRunFolders(const std::wstring& parent) {
+    std::string folder;
+    if (AfxToUtf8(parent, folder))
+        RemoveAbandonedTempEntries(folder);
+}
+
+} // namespace
+
+HANDLE AfxOpenRunFolder(const std::wstring& folder, DWORD dwAccess, DWORD dwShare) {
+    return ::CreateFileW(folder.c_str(), dwAccess, dwShare, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool AfxRemoveWhenClosed(HANDLE hFolder) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return ::SetFileInformationByHandle(hFolder, FileDispositionInfo, &disposition,
+                                        sizeof disposition) != 0;
+}
+
+std::wstring AfxNewCopyPath(const std::wstring& folder) {
+    static LONG s_nCopies = 0;
+    wchar_t name[24];
+    std::swprintf(name, std::size(name), L"%ld.tmp", ::InterlockedIncrement(&s_nCopies));
+    return folder + name;
+}
+
+bool AfxIsCopyName(std::wstring_view name) {
     if (!name.ends_with(L".tmp") || name.size() == 4)
         return false;
     for (const wchar_t ch : name.substr(0, name.size() - 4)) {
@@ -35,94 +151,6 @@ bool IsCopyName(std::wstring_view name) {
     }
     return true;
 }
-
-HANDLE OpenFolder(const std::wstring& folder, DWORD dwAccess, DWORD dwShare) {
-    return ::CreateFileW(folder.c_str(), dwAccess, dwShare, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-// The folders this run holds, each removed when the process ends normally.
-class CHeldFolders {
-public:
-    CHeldFolders() = default;
-    CHeldFolders(const CHeldFolders&) = delete;
-    CHeldFolders& operator=(const CHeldFolders&) = delete;
-    ~CHeldFolders() {
-        for (const auto& [folder, hHeld] : m_held) {
-            ::CloseHandle(hHeld);
-            ::RemoveDirectoryW(folder.c_str());
-        }
-    }
-    std::map<std::wstring, HANDLE> m_held;
-};
-
-// Removes the copies in an abandoned run's folder, then the folder when nothing else is in
-// it; a file of another kind stays, and so does the folder then. A folder that no one
-// holds is nobody's to add to again, so it need not stay open while it is emptied.
-void RemoveAbandoned(const std::wstring& folder) {
-    const HANDLE hProbe =
-        OpenFolder(folder, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    if (hProbe == INVALID_HANDLE_VALUE)
-        return;
-    ::CloseHandle(hProbe);
-    WIN32_FIND_DATAW data{};
-    const HANDLE hFind = ::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data,
-                                            FindExSearchNameMatch, nullptr, 0);
-    if (hFind != INVALID_HANDLE_VALUE) {
-        do {
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-                !IsCopyName(data.cFileName))
-                continue;
-            const std::wstring copy = folder + L'\\' + data.cFileName;
-            ::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
-            ::DeleteFileW(copy.c_str());
-        } while (::FindNextFileW(hFind, &data));
-        ::FindClose(hFind);
-    }
-    ::RemoveDirectoryW(folder.c_str());
-}
-
-void RemoveAbandonedRunFolders(const std::wstring& parent) {
-    WIN32_FIND_DATAW data{};
-    const HANDLE hFind = ::FindFirstFileExW((parent + kPrefix + L'*').c_str(), FindExInfoBasic,
-                                            &data, FindExSearchNameMatch, nullptr, 0);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-            IsRunFolderName(data.cFileName))
-            RemoveAbandoned(parent + data.cFileName);
-    } while (::FindNextFileW(hFind, &data));
-    ::FindClose(hFind);
-}
-
-// A new folder of the run's own in parent, held; empty when none can be made. A name that
-// another run made meanwhile, or whose folder a sweep took before it was held, is passed.
-std::wstring MakeRunFolder(const std::wstring& parent, CHeldFolders& rHeld) {
-    static LONG s_nFolders = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t name[64];
-        std::swprintf(name, std::size(name), L"%ls%lx%lx%llx", kPrefix, ::GetCurrentProcessId(),
-                      static_cast<unsigned long>(::InterlockedIncrement(&s_nFolders)),
-                      static_cast<unsigned long long>(::GetTickCount64()));
-        const std::wstring folder = parent + name;
-        if (!::CreateDirectoryW(folder.c_str(), nullptr)) {
-            if (::GetLastError() == ERROR_ALREADY_EXISTS)
-                continue;
-            return {};
-        }
-        const HANDLE hHeld =
-            OpenFolder(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE);
-        if (hHeld == INVALID_HANDLE_VALUE)
-            continue;
-        rHeld.m_held.emplace(folder, hHeld);
-        ::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
-        return folder + L'\\';
-    }
-    return {};
-}
-
-} // namespace
 
 std::wstring AfxRunFolderFor(const std::wstring& target) {
     const std::size_t slash = target.find_last_of(L'\\');

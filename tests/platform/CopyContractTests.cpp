@@ -27,6 +27,17 @@ void MakeReadOnly(const fs::path& path) {
                     fs::perm_options::remove);
 }
 
+// The names in the folder but for the run's private folder of copies, which the Windows copy
+// holds until the process ends and which no listing can see into meanwhile; a copy on POSIX
+// is never a folder, so there every name is kept.
+std::vector<std::string> NamesButTheRunsFolder(const fs::path& dir) {
+    std::vector<std::string> names = Names(dir);
+    std::erase_if(names, [&](const std::string& name) {
+        return name.starts_with(".QELPcopy-") && fs::is_directory(dir / name);
+    });
+    return names;
+}
+
 enum class Target { None, Older, ReadOnlyOlder, Folder, Source };
 
 struct Case {
@@ -83,7 +94,7 @@ TEST(CopyContract, EachCaseGivesItsResultAndLeavesNothingElse) {
         const BOOL bCopied =
             CopyFileA((dir / c.source).string().c_str(), target.string().c_str(), c.bFailIfExists);
         EXPECT_EQ(bCopied, c.want) << c.what;
-        EXPECT_EQ(Names(dir), want) << c.what;
+        EXPECT_EQ(NamesButTheRunsFolder(dir), want) << c.what;
         EXPECT_TRUE(fs::is_empty(dir / "sub")) << c.what;
         EXPECT_EQ(ReadFile(source), content) << c.what;
         if (c.target == Target::Folder)

@@ -3,6 +3,7 @@
 // at once, and names the code page cannot hold, each file copied as itself or not at all.
 #include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
+#include "tests/support/win32/NamedByIndex.h"
 
 #include <windows.h>
 
@@ -183,9 +184,8 @@ TEST_F(CopyRules, AKilledRunsCopyIsRemovedBelowAFolderWithABackslashTrailByte) {
     if (::GetACP() != 932)
         GTEST_SKIP() << "needs code page 932, as the suite's CodePage932 run has it";
     const fs::path user = root / L"\u8868";
-    const fs::path left = user / "QELP" / "~qelpcopy-1a2b" / "3.tmp";
-    fs::create_directories(left.parent_path());
-    WriteFile(left, "a copy under way when its run was killed");
+    WriteFile(user / "QELP" / "run" / "3.tmp", "a copy under way when its run was killed");
+    const fs::path left = NameByOwnIndex(user / "QELP" / "run") / "3.tmp";
     Users("1\t\x95\x5c\tJane\n");
     const std::string pattern = Files("data", {"a.dat"});
 

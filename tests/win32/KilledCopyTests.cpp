@@ -5,9 +5,11 @@
 #include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 #include "tests/support/PatternFile.h"
+#include "tests/support/win32/NamedByIndex.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -26,14 +28,17 @@ bool FindOne(const fs::path& pattern, WIN32_FIND_DATAA& rData) {
     return true;
 }
 
-// Waits, for 30 seconds at most, until a copy in the run's hidden folder holds some but not
-// all of the data: the copy is under way. False when that was never seen.
+// Waits, for 30 seconds at most, until the run's first copy in its hidden folder holds some
+// but not all of the data: the copy is under way. False when that was never seen. The copy is
+// looked at by its path: while the run holds its folder, no listing of it can be opened.
 bool WaitForCopyUnderWay(const fs::path& folder) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-        WIN32_FIND_DATAA run{}, copy{};
-        if (FindOne(folder / "~qelpcopy-*", run) &&
-            FindOne(folder / run.cFileName / "*.tmp", copy)) {
+        WIN32_FIND_DATAA run{};
+        WIN32_FILE_ATTRIBUTE_DATA copy{};
+        if (FindOne(folder / ".QELPcopy-*.tmp", run) &&
+            ::GetFileAttributesExW((folder / run.cFileName / "1.tmp").wstring().c_str(),
+                                   GetFileExInfoStandard, &copy)) {
             const std::uint64_t size =
                 (static_cast<std::uint64_t>(copy.nFileSizeHigh) << 32) | copy.nFileSizeLow;
             if (size > 0 && size < kSize)
@@ -65,7 +70,7 @@ TEST_F(KilledCopy, LeavesTheOldOrTheNewFileWholeAndTheNextRunTidiesUp) {
     const std::uint64_t hash = Hash(target);
     EXPECT_TRUE(hash == oldHash || hash == newHash) << "a mix of the two";
     for (const std::string& name : Names(folder))
-        EXPECT_TRUE(name == "big.dat" || name.starts_with("~qelpcopy-")) << name;
+        EXPECT_TRUE(name == "big.dat" || name.starts_with(".QELPcopy-")) << name;
 
     const ProgramResult again = RunProgram(run);
     EXPECT_EQ(again.exitStatus, 1) << again.err;
@@ -88,6 +93,42 @@ TEST_F(KilledCopy, TheCopyKeepsAttributesAndLastWriteTime) {
     EXPECT_EQ(to.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(::CompareFileTime(&from.ftLastWriteTime, &to.ftLastWriteTime), 0);
     ::SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Only a run's folder that no process holds is taken: one held as a live run holds its own
+// (by a process this one cannot even see) stays whole, and in a taken one only the copies go.
+// An entry of that form that is not the folder its name gives the index of is nobody's copy:
+// a file named by its own index, a folder named by another entry's.
+TEST_F(KilledCopy, TheNextRunTakesOnlyWhatNoRunHolds) {
+    const fs::path folder = root / "JaneS" / "QELP";
+    WriteFile(folder / "dead" / "2.tmp", "left by a killed run");
+    WriteFile(folder / "live" / "3.tmp", "under way in a live run");
+    WriteFile(folder / "mixed" / "4.tmp", "left by a killed run");
+    WriteFile(folder / "mixed" / "notes.txt", "the user's");
+    WriteFile(folder / "file", "the user's");
+    WriteFile(folder / "other" / "5.tmp", "the user's");
+    NameByOwnIndex(folder / "dead");
+    const fs::path live = NameByOwnIndex(folder / "live");
+    const fs::path mixed = NameByOwnIndex(folder / "mixed");
+    const fs::path file = NameByOwnIndex(folder / "file");
+    const fs::path other = folder / TempEntryName(FileIndexOf(folder));
+    fs::rename(folder / "other", other);
+    const HANDLE hLive = ::CreateFileW(live.wstring().c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(hLive, INVALID_HANDLE_VALUE);
+
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", Files("data", {"a.dat"})});
+    ::CloseHandle(hLive);
+    EXPECT_EQ(r.exitStatus, 1) << r.err;
+    std::vector<std::string> left = {"a.dat", live.filename().string(), mixed.filename().string(),
+                                     file.filename().string(), other.filename().string()};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Names(folder), left);
+    EXPECT_EQ(Names(live), std::vector<std::string>{"3.tmp"});
+    EXPECT_EQ(Names(mixed), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(ReadFile(file), "the user's");
+    EXPECT_EQ(Names(other), std::vector<std::string>{"5.tmp"});
 }
 
 } // namespace
