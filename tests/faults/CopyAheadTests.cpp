@@ -38,22 +38,6 @@ template <typename Ready> bool WaitFor(Ready ready) {
     return true;
 }
 
-// Lets the process run on the first processor it may run on only.
-bool OnOneProcessor() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0)
-        return false;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &set))
-            continue;
-        CPU_ZERO(&set);
-        CPU_SET(cpu, &set);
-        return ::sched_setaffinity(0, sizeof set, &set) == 0;
-    }
-    return false;
-}
-
 class CopyAhead : public InstallRun {
 protected:
     CopyAhead() {

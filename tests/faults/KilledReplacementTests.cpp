@@ -51,9 +51,13 @@ TEST_F(KilledReplacement, TheNextRunLeavesNoHiddenCopy) {
         WriteFile(root / "JaneS" / "Install" / "x.app", "an older copy");
         ProgramRun run =
             Program({"-username", "Jane", "-datapath", pattern, "-applicationpath", apps});
+        // A named copy's first name lives for three system calls and is the one name a kill
+        // can leave that no run removes; with the copy made in line, the kill at a rename over
+        // a target cannot come while another copy is between its two names.
         if (c.bNamed)
             run.prepare = [] {
-                return RefuseSystemCalls({{SYS_openat, EOPNOTSUPP, 2, O_TMPFILE & ~O_DIRECTORY}});
+                return OnOneProcessor() &&
+                       RefuseSystemCalls({{SYS_openat, EOPNOTSUPP, 2, O_TMPFILE & ~O_DIRECTORY}});
             };
 
         ProgramRun killed = run;

@@ -21,3 +21,7 @@ struct SystemCallRefusal {
 // Makes the kernel refuse these calls for the rest of this process (and its children);
 // false when the filter cannot be installed.
 bool RefuseSystemCalls(const std::vector<SystemCallRefusal>& refusals);
+
+// Lets this process (and its children) run on the first processor it may run on only; false
+// when the affinity cannot be set.
+bool OnOneProcessor();
