@@ -2,6 +2,7 @@
 // FIFOs, quotes in names, a folder's own order, full paths resolved lexically and a file
 // system that fills.
 #include "tests/e2e/FileTransferFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileContent.h"
 #include "tests/support/TmpfsMount.h"
 
@@ -103,7 +104,12 @@ TEST_F(FullFileSystem, OlderTargetSurvivesAndTheFileIsLeftOut) {
     WriteFile(dir.path() / "data" / "big.dat", std::string(3 << 20, 'x'));
     WriteFile(dir.path() / "data" / "tiny.dat", "tiny");
     const std::string pattern = (dir.path() / "data").string() + "/*.dat";
-    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
+    // Copies made side by side share the disk while they are made: the big file's copy
+    // can fill it for a moment while the tiny one is made beside it. In line, each copy has
+    // the room the last one left.
+    ProgramRun run = Program({"-username", "Jane", "-datapath", pattern});
+    run.prepare = OnOneProcessor;
+    const ProgramResult r = RunProgram(run);
     EXPECT_EQ(r.exitStatus, 1) << Log();
     EXPECT_EQ(ReadFile(root / "small" / "QELP" / "big.dat"), "older copy");
     EXPECT_FALSE(Logged("DataFile: big.dat"));
