@@ -51,8 +51,9 @@ Record Expected(const std::vector<std::string>& args) {
     bool bPending[6] = {};
     bool bFileNamed = false;
     for (const std::string& arg : args) {
-        const bool bFlag =
-            arg.starts_with('-') || (arg.starts_with('/') && IsKeyword(arg.substr(1)));
+        // "/?" asks for the usage: an option after "/" like the eight keywords.
+        const bool bFlag = arg.starts_with('-') ||
+                           (arg.starts_with('/') && (IsKeyword(arg.substr(1)) || arg == "/?"));
         const std::string param = bFlag ? arg.substr(1) : arg;
         bool bTaken = false;
         for (int k = 0; k < 6 && !bTaken; ++k) {
