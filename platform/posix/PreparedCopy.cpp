@@ -4,9 +4,11 @@
 #include "platform/posix/CopyData.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/SourceFile.h"
+#include "platform/posix/SpentCopies.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -15,6 +17,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 // Every copy is a handful of system calls on small files, so the count of calls is what
 // the copy costs: sizes come from the fstat made anyway, and no copy waits for the disk. A
@@ -23,11 +26,15 @@
 // the rename only with that data.
 class CPreparedCopy {
 public:
+    // The target's folder with its "/", empty for the current one; made when a name is.
+    std::string Folder() const { return m_strTarget.substr(0, m_nFolder); }
+
     std::string m_strTarget;
-    std::string m_strFolder; // the target's folder with its "/", empty for the current one
-    std::string m_strTemp;   // the named copy's path until it is placed; empty for an unnamed one
-    CDescriptor m_out;       // the copy, locked once it has a name, until it is placed
-    bool m_bNamed = false;   // made under a name, where the file system has no unnamed files
+    std::size_t m_nFolder = 0; // the length of the target's folder in m_strTarget
+    std::string m_strTemp;     // the named copy's path until it is placed; empty for an unnamed one
+    CDescriptor m_out;         // the copy, locked once it has a name, until it is placed
+    bool m_bNamed = false;     // made under a name, where the file system has no unnamed files
+    bool m_bLocked = false;    // its lock was taken, for a name of its own
     dev_t m_sourceDevice = 0;
     ino_t m_sourceInode = 0;
     bool m_bFailIfExists = false;
@@ -68,13 +75,16 @@ bool RenameOverTarget(CPreparedCopy& copy) {
 
 // The hidden name, in the target's folder, of the copy open as fd, whose lock it takes
 // first; empty when fd cannot be examined.
-std::string LockedTempName(const CPreparedCopy& copy, int fd) {
+std::string LockedTempName(CPreparedCopy& copy, int fd) {
     struct stat st {};
-    if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0)
+    if (::flock(fd, LOCK_EX) != 0)
+        return {};
+    copy.m_bLocked = true;
+    if (::fstat(fd, &st) != 0)
         return {};
     char name[kTempNameSize];
     FormatTempName(name, st.st_ino);
-    return copy.m_strFolder + name;
+    return copy.Folder() + name;
 }
 
 // The bits a copy is made with: the source's read, write and execute bits, which the umask
@@ -112,11 +122,12 @@ std::uint64_t NextFirstNumber() {
 // is renamed over the target. The first name is the only one a kill can leave that the sweep
 // will not remove, and it is held for three system calls.
 bool CreateNamedCopy(CPreparedCopy& copy, mode_t mode) {
-    RemoveAbandonedTempEntries(copy.m_strFolder);
+    const std::string folder = copy.Folder();
+    RemoveAbandonedTempEntries(folder);
     for (;;) {
         char first[kTempNameSize];
         FormatTempName(first, NextFirstNumber());
-        const std::string path = copy.m_strFolder + first;
+        const std::string path = folder + first;
         const int fd = OpenPath(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno == EEXIST)
             continue;
@@ -175,7 +186,7 @@ bool LinkUnnamed(int fd, const char* path) {
 // the old file, rather than swapping the two names, is what makes ext4 write the new data
 // out before the rename is committed.
 bool ReplaceByUnnamed(CPreparedCopy& copy) {
-    RemoveAbandonedTempEntries(copy.m_strFolder);
+    RemoveAbandonedTempEntries(copy.Folder());
     std::string temp = LockedTempName(copy, copy.m_out.Get());
     if (temp.empty() || !LinkUnnamed(copy.m_out.Get(), temp.c_str()))
         return false;
@@ -240,12 +251,13 @@ PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOO
     const std::size_t prefix = slash == std::string_view::npos ? 0 : slash + 1;
     if (prefix == target.size())
         return nullptr;
+    DropSpentCopies();
     CSourceFile source;
     if (!source.Open(strSource))
         return nullptr;
     PreparedCopyPtr copy(new CPreparedCopy);
     copy->m_strTarget = target;
-    copy->m_strFolder = target.substr(0, prefix);
+    copy->m_nFolder = prefix;
     copy->m_sourceDevice = source.Stat().st_dev;
     copy->m_sourceInode = source.Stat().st_ino;
     copy->m_bFailIfExists = bFailIfExists != FALSE;
@@ -253,7 +265,8 @@ PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOO
     // An unnamed file that is never linked vanishes with its descriptor: a failure leaves
     // nothing to clean up.
     const mode_t mode = CopyMode(source.Stat());
-    int fd = OpenPath(FolderPath(copy->m_strFolder), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    const std::string folder = copy->Folder();
+    int fd = OpenPath(FolderPath(folder), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR)
         return nullptr;
     if (fd >= 0)
@@ -281,8 +294,13 @@ BOOL PlaceCopy(PreparedCopyPtr pCopy) {
     if (!pCopy)
         return FALSE;
     try {
-        const bool bPlaced = pCopy->m_bNamed ? PlaceNamed(*pCopy) : PlaceUnnamed(*pCopy);
-        return bPlaced ? TRUE : FALSE;
+        if (!(pCopy->m_bNamed ? PlaceNamed(*pCopy) : PlaceUnnamed(*pCopy)))
+            return FALSE;
+        // A copy that took a lock is dropped here, so that the lock on what is now the
+        // target (or the removal of a name it kept) does not wait for a worker.
+        if (!pCopy->m_bLocked)
+            DropWhenSpent(std::move(pCopy));
+        return TRUE;
     } catch (const std::bad_alloc&) {
         return FALSE;
     }
