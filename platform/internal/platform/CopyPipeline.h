@@ -89,6 +89,8 @@ public:
             }
             m_jobs.pop_front();
             ++m_nTaken;
+            // Once the last file is queued only the taking tells the workers they fall behind.
+            WakeIfShort();
             if (bWanted)
                 return copy;
             lock.unlock();
@@ -112,7 +114,8 @@ private:
     // a system call for every file. Woken, the workers take every job there is before they
     // sleep again, so the next wake comes only when they have fallen that far behind.
     void WakeIfShort() noexcept {
-        if (m_nSleeping == 0 || m_nBegun - m_nTaken >= m_nLowWater)
+        const std::uint64_t nAhead = m_nBegun - m_nTaken;
+        if (m_nSleeping == 0 || nAhead >= m_nLowWater || nAhead == m_jobs.size())
             return;
         m_nSleeping = 0;
         m_queued.notify_all();
