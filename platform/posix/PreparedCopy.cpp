@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -26,15 +25,12 @@
 // the rename only with that data.
 class CPreparedCopy {
 public:
-    // The target's folder with its "/", empty for the current one; made when a name is.
-    std::string Folder() const { return m_strTarget.substr(0, m_nFolder); }
-
     std::string m_strTarget;
-    std::size_t m_nFolder = 0; // the length of the target's folder in m_strTarget
-    std::string m_strTemp;     // the named copy's path until it is placed; empty for an unnamed one
-    CDescriptor m_out;         // the copy, locked once it has a name, until it is placed
-    bool m_bNamed = false;     // made under a name, where the file system has no unnamed files
-    bool m_bLocked = false;    // its lock was taken, for a name of its own
+    std::string m_strFolder; // the target's folder with its "/", empty for the current one
+    std::string m_strTemp;   // the named copy's path until it is placed; empty for an unnamed one
+    CDescriptor m_out;       // the copy, locked once it has a name, until it is placed
+    bool m_bNamed = false;   // made under a name, where the file system has no unnamed files
+    bool m_bLocked = false;  // its lock was taken, for a name of its own
     dev_t m_sourceDevice = 0;
     ino_t m_sourceInode = 0;
     bool m_bFailIfExists = false;
@@ -84,7 +80,7 @@ std::string LockedTempName(CPreparedCopy& copy, int fd) {
         return {};
     char name[kTempNameSize];
     FormatTempName(name, st.st_ino);
-    return copy.Folder() + name;
+    return copy.m_strFolder + name;
 }
 
 // The bits a copy is made with: the source's read, write and execute bits, which the umask
@@ -122,12 +118,11 @@ std::uint64_t NextFirstNumber() {
 // is renamed over the target. The first name is the only one a kill can leave that the sweep
 // will not remove, and it is held for three system calls.
 bool CreateNamedCopy(CPreparedCopy& copy, mode_t mode) {
-    const std::string folder = copy.Folder();
-    RemoveAbandonedTempEntries(folder);
+    RemoveAbandonedTempEntries(copy.m_strFolder);
     for (;;) {
         char first[kTempNameSize];
         FormatTempName(first, NextFirstNumber());
-        const std::string path = folder + first;
+        const std::string path = copy.m_strFolder + first;
         const int fd = OpenPath(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno == EEXIST)
             continue;
@@ -186,7 +181,7 @@ bool LinkUnnamed(int fd, const char* path) {
 // the old file, rather than swapping the two names, is what makes ext4 write the new data
 // out before the rename is committed.
 bool ReplaceByUnnamed(CPreparedCopy& copy) {
-    RemoveAbandonedTempEntries(copy.Folder());
+    RemoveAbandonedTempEntries(copy.m_strFolder);
     std::string temp = LockedTempName(copy, copy.m_out.Get());
     if (temp.empty() || !LinkUnnamed(copy.m_out.Get(), temp.c_str()))
         return false;
@@ -257,7 +252,7 @@ PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOO
         return nullptr;
     PreparedCopyPtr copy(new CPreparedCopy);
     copy->m_strTarget = target;
-    copy->m_nFolder = prefix;
+    copy->m_strFolder = target.substr(0, prefix);
     copy->m_sourceDevice = source.Stat().st_dev;
     copy->m_sourceInode = source.Stat().st_ino;
     copy->m_bFailIfExists = bFailIfExists != FALSE;
@@ -265,8 +260,7 @@ PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOO
     // An unnamed file that is never linked vanishes with its descriptor: a failure leaves
     // nothing to clean up.
     const mode_t mode = CopyMode(source.Stat());
-    const std::string folder = copy->Folder();
-    int fd = OpenPath(FolderPath(folder), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    int fd = OpenPath(FolderPath(copy->m_strFolder), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR)
         return nullptr;
     if (fd >= 0)
