@@ -145,8 +145,10 @@ TEST(CopyPipeline, EndingEarlyDropsEveryCopyNotTaken) {
 // behind; after the last file is queued it is the taking that must wake them for what is left.
 TEST(CopyPipeline, CopiesQueuedAfterTheWorkersSleptAreMadeByThemWhenTheTakerNears) {
     SProbe probe;
-    Pipeline pipeline(2, 8, SMake{&probe});
+    probe.nHeld = 0; // so that the one worker finds all eight queued when it goes on
+    Pipeline pipeline(1, 8, SMake{&probe});
     QueueFiles(pipeline, 8);
+    probe.Release();
     ASSERT_TRUE(probe.WaitMade(0, 7));
     ASSERT_TRUE(pipeline.Take(Source(0), Target(0)));
     ASSERT_TRUE(pipeline.Queue(Source(8), Target(8)));

@@ -84,6 +84,10 @@ public:
                     copy.emplace(MakeOne(job));
                 lock.lock();
             } else {
+                // Waiting, the taker has time to spare for a wake: the workers should be
+                // making the copies after this one meanwhile.
+                if (!job.bMade)
+                    WakeSleepers();
                 m_made.wait(lock, [&job] { return job.bMade; });
                 copy.emplace(std::move(job.copy));
             }
@@ -114,8 +118,12 @@ private:
     // a system call for every file. Woken, the workers take every job there is before they
     // sleep again, so the next wake comes only when they have fallen that far behind.
     void WakeIfShort() noexcept {
-        const std::uint64_t nAhead = m_nBegun - m_nTaken;
-        if (m_nSleeping == 0 || nAhead >= m_nLowWater || nAhead == m_jobs.size())
+        if (m_nBegun - m_nTaken < m_nLowWater)
+            WakeSleepers();
+    }
+    // Wakes the sleeping workers when some job is not begun.
+    void WakeSleepers() noexcept {
+        if (m_nSleeping == 0 || m_nBegun == m_nTaken + m_jobs.size())
             return;
         m_nSleeping = 0;
         m_queued.notify_all();
