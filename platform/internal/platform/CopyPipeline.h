@@ -70,10 +70,30 @@ public:
     // this thread when no worker has begun it. Copies queued before it are dropped. Nothing
     // when it was not queued, and the caller copies the file itself.
     std::optional<Copy> Take(const CString& source, const CString& target) noexcept {
+        return TakeFirst(
+            [&](const SJob& job) { return job.source == source && job.target == target; });
+    }
+
+    // Drops every queued copy, once those under way are made; the next copy queued is the
+    // only one the workers make.
+    void DropAll() noexcept {
+        TakeFirst([](const SJob&) { return false; });
+    }
+
+private:
+    struct SJob {
+        CString source;
+        CString target;
+        bool bMade = false;
+        Copy copy{};
+    };
+
+    // The oldest queued copy for which wanted(job) holds, the ones before it dropped.
+    template <typename Wanted> std::optional<Copy> TakeFirst(Wanted wanted) noexcept {
         std::unique_lock lock(m_mutex);
         while (!m_jobs.empty()) {
             SJob& job = m_jobs.front();
-            const bool bWanted = job.source == source && job.target == target;
+            const bool bWanted = wanted(job);
             std::optional<Copy> copy;
             if (m_nBegun == m_nTaken) {
                 // No worker has it: made here (or just dropped), with the lock let go; only
@@ -97,14 +117,6 @@ public:
         }
         return std::nullopt;
     }
-
-private:
-    struct SJob {
-        CString source;
-        CString target;
-        bool bMade = false;
-        Copy copy{};
-    };
 
     Copy MakeOne(const SJob& job) noexcept {
         try {
