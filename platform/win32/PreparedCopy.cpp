@@ -96,13 +96,11 @@ bool WriteInPlace(const CPreparedCopy& copy) {
            ::FlushFileBuffers(out.Get()) && out.Close();
 }
 
-// Whether the call that just failed found no room on the disk or in the user's quota.
+// Whether the call that just failed found no room on the disk; a user's quota is reported
+// as the same.
 BOOL NoRoom() {
     const DWORD dwError = ::GetLastError();
-    return dwError == ERROR_DISK_FULL || dwError == ERROR_HANDLE_DISK_FULL ||
-                   dwError == ERROR_DISK_QUOTA_EXCEEDED
-               ? TRUE
-               : FALSE;
+    return dwError == ERROR_DISK_FULL || dwError == ERROR_HANDLE_DISK_FULL ? TRUE : FALSE;
 }
 
 bool IsHeldOpen(DWORD dwError) {
