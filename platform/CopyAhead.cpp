@@ -20,9 +20,17 @@ constexpr unsigned kMostWorkers = 4;
 // what a made copy holds (a descriptor, a temporary name) stays a handful at any file count.
 constexpr std::size_t kQueuedPerWorker = 8;
 
+// A copy made ahead, or why there is none.
+struct SMadeCopy {
+    PreparedCopyPtr pCopy;
+    BOOL bNoRoom = FALSE; // the disk lacked room for it while other copies were made
+};
+
 struct SPrepare {
-    PreparedCopyPtr operator()(const CString& strSource, const CString& strTarget) const {
-        return PrepareCopy(strSource, strTarget, FALSE);
+    SMadeCopy operator()(const CString& strSource, const CString& strTarget) const {
+        SMadeCopy made;
+        made.pCopy = PrepareCopy(strSource, strTarget, FALSE, &made.bNoRoom);
+        return made;
     }
 };
 
@@ -37,7 +45,7 @@ struct CCopyAhead::SAhead {
     explicit SAhead(unsigned nWorkers) noexcept
         : pipeline(nWorkers, nWorkers * kQueuedPerWorker, SPrepare{}) {}
 
-    CopyPipeline<PreparedCopyPtr, SPrepare> pipeline;
+    CopyPipeline<SMadeCopy, SPrepare> pipeline;
     std::size_t nQueued = 0; // the finder's matches before this one were queued or skipped
 };
 
@@ -79,11 +87,21 @@ void CCopyAhead::QueueAhead() noexcept {
     m_pAhead->nQueued = i;
 }
 
+// A copy that found no room is made once more in its turn, in line, after every copy made
+// or under way ahead is dropped: copies made side by side share the disk, and in line the
+// file has the room the files before it left, as in a run that copies one file at a time.
+// A copy that failed for any other reason (a source that changed, say) is not made again.
 BOOL CCopyAhead::CopyMatch(const CString& strSource, const CString& strTarget) noexcept {
     if (Start()) {
         QueueAhead();
-        if (std::optional<PreparedCopyPtr> copy = m_pAhead->pipeline.Take(strSource, strTarget))
-            return *copy != nullptr && PlaceCopy(std::move(*copy)) ? TRUE : FALSE;
+        if (std::optional<SMadeCopy> made = m_pAhead->pipeline.Take(strSource, strTarget)) {
+            if (made->pCopy != nullptr)
+                return PlaceCopy(std::move(made->pCopy));
+            if (!made->bNoRoom)
+                return FALSE;
+            m_pAhead->pipeline.DropAll();
+            m_pAhead->nQueued = m_finder.m_nNext;
+        }
     }
     return CopyFileA(strSource, strTarget, FALSE);
 }

@@ -8,7 +8,7 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     if (lpExistingFileName == nullptr || lpNewFileName == nullptr)
         return FALSE;
     try {
-        return PlaceCopy(PrepareCopy(lpExistingFileName, lpNewFileName, bFailIfExists));
+        return PlaceCopy(PrepareCopy(lpExistingFileName, lpNewFileName, bFailIfExists, nullptr));
     } catch (const std::bad_alloc&) {
         return FALSE;
     }

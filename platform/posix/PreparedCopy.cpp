@@ -90,13 +90,18 @@ mode_t CopyMode(const struct stat& st) {
     return st.st_mode & 0777;
 }
 
-// The data, then the modification time; the bits were given when the file was made. A
-// source that changed while it was copied fails, since the copy may hold a mix.
-bool FillCopy(const CSourceFile& source, int out) {
-    if (!CopyData(source.Get(), out, source.Stat()) || !source.Unchanged())
+// The modification time, once the data is in; the bits were given when the file was made.
+// A source that changed while it was copied fails, since the copy may hold a mix.
+bool FinishCopy(const CSourceFile& source, int out) {
+    if (!source.Unchanged())
         return false;
     const timespec times[2] = {{0, UTIME_OMIT}, source.Stat().st_mtim};
     return ::futimens(out, times) == 0;
+}
+
+// Whether the call that just failed found no room on the disk or in the user's quota.
+bool NoRoom() {
+    return errno == ENOSPC || errno == EDQUOT;
 }
 
 // A number for a file's first name that no other copy of this process uses at the same time;
@@ -240,7 +245,10 @@ bool PlaceNamed(CPreparedCopy& copy) {
     return RenameOverTarget(copy);
 }
 
-PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists) {
+// *pbNoRoom is set where a call fails for want of room: making the file, writing its data,
+// and the write errors a named copy reports only when it is closed.
+PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists,
+                         bool& bNoRoom) {
     const std::string_view target = strTarget.View();
     const std::size_t slash = target.rfind('/');
     const std::size_t prefix = slash == std::string_view::npos ? 0 : slash + 1;
@@ -260,28 +268,44 @@ PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOO
     // An unnamed file that is never linked vanishes with its descriptor: a failure leaves
     // nothing to clean up.
     const mode_t mode = CopyMode(source.Stat());
+    errno = 0;
     int fd = OpenPath(FolderPath(copy->m_strFolder), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR)
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR) {
+        bNoRoom = NoRoom();
         return nullptr;
-    if (fd >= 0)
+    }
+    if (fd >= 0) {
         copy->m_out = CDescriptor(fd);
-    else if (!CreateNamedCopy(*copy, mode))
+    } else if (!CreateNamedCopy(*copy, mode)) {
+        bNoRoom = NoRoom();
         return nullptr;
+    }
     copy->m_bNamed = fd < 0;
-    if (!FillCopy(source, copy->m_out.Get()) || (copy->m_bNamed && !ReportsNoWriteError(*copy)))
+    errno = 0; // a short source fails with no error of its own
+    if (!CopyData(source.Get(), copy->m_out.Get(), source.Stat()) ||
+        (copy->m_bNamed && !ReportsNoWriteError(*copy))) {
+        bNoRoom = NoRoom();
+        return nullptr;
+    }
+    if (!FinishCopy(source, copy->m_out.Get()))
         return nullptr;
     return copy;
 }
 
 } // namespace
 
-PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget,
-                            BOOL bFailIfExists) {
+PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists,
+                            BOOL* pbNoRoom) {
+    bool bNoRoom = false;
+    PreparedCopyPtr copy;
     try {
-        return MakeCopy(strSource, strTarget, bFailIfExists);
+        copy = MakeCopy(strSource, strTarget, bFailIfExists, bNoRoom);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        bNoRoom = false;
     }
+    if (pbNoRoom != nullptr)
+        *pbNoRoom = bNoRoom ? TRUE : FALSE;
+    return copy;
 }
 
 BOOL PlaceCopy(PreparedCopyPtr pCopy) {

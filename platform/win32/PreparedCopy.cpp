@@ -96,6 +96,13 @@ bool WriteInPlace(const CPreparedCopy& copy) {
            ::FlushFileBuffers(out.Get()) && out.Close();
 }
 
+// Whether the call that just failed found no room on the disk; a user's quota is reported
+// as the same.
+BOOL NoRoom() {
+    const DWORD dwError = ::GetLastError();
+    return dwError == ERROR_DISK_FULL || dwError == ERROR_HANDLE_DISK_FULL ? TRUE : FALSE;
+}
+
 bool IsHeldOpen(DWORD dwError) {
     return dwError == ERROR_SHARING_VIOLATION || dwError == ERROR_ACCESS_DENIED ||
            dwError == ERROR_LOCK_VIOLATION;
@@ -111,8 +118,13 @@ void CPreparedCopyDrop::operator()(CPreparedCopy* pCopy) const noexcept {
 // The source is opened as the system's copy opens it, without write sharing, so that no
 // other program writes it while it is read; what can still change it (a program that held
 // it open for writing before) fails the copy by its size or time.
-PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget,
-                            BOOL bFailIfExists) {
+PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists,
+                            BOOL* pbNoRoom) {
+    BOOL bIgnored = FALSE;
+    BOOL& bNoRoom = pbNoRoom != nullptr ? *pbNoRoom : bIgnored;
+    bNoRoom = FALSE;
+    // A source found shorter than it was fails with no error of its own.
+    ::SetLastError(ERROR_SUCCESS);
     try {
         const std::wstring source = AfxExtendedPath(strSource.View());
         std::wstring target = AfxExtendedPath(strTarget.View());
@@ -132,14 +144,22 @@ PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget,
         CHandle out(::CreateFileW(pCopy->m_copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!out.IsValid()) {
+            bNoRoom = NoRoom();
             delete pCopy.release();
             return nullptr;
         }
-        if (!Fill(in.Get(), out.Get(), SizeOf(info)) || !Unchanged(in.Get(), info) ||
-            !::SetFileInformationByHandle(out.Get(), FileBasicInfo, &pCopy->m_basic,
-                                          sizeof pCopy->m_basic) ||
-            !::FlushFileBuffers(out.Get()) || !out.Close())
+        if (!Fill(in.Get(), out.Get(), SizeOf(info))) {
+            bNoRoom = NoRoom();
             return nullptr;
+        }
+        if (!Unchanged(in.Get(), info) ||
+            !::SetFileInformationByHandle(out.Get(), FileBasicInfo, &pCopy->m_basic,
+                                          sizeof pCopy->m_basic))
+            return nullptr;
+        if (!::FlushFileBuffers(out.Get()) || !out.Close()) {
+            bNoRoom = NoRoom();
+            return nullptr;
+        }
         return pCopy;
     } catch (const std::bad_alloc&) {
         return nullptr;

@@ -104,12 +104,9 @@ TEST_F(FullFileSystem, OlderTargetSurvivesAndTheFileIsLeftOut) {
     WriteFile(dir.path() / "data" / "big.dat", std::string(3 << 20, 'x'));
     WriteFile(dir.path() / "data" / "tiny.dat", "tiny");
     const std::string pattern = (dir.path() / "data").string() + "/*.dat";
-    // Copies made side by side share the disk while they are made: the big file's copy
-    // can fill it for a moment while the tiny one is made beside it. In line, each copy has
-    // the room the last one left.
-    ProgramRun run = Program({"-username", "Jane", "-datapath", pattern});
-    run.prepare = OnOneProcessor;
-    const ProgramResult r = RunProgram(run);
+    // The big file's copy, made beside the tiny one's, can fill the disk for a moment; the
+    // tiny one then finds room when it is made again in its turn.
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
     EXPECT_EQ(r.exitStatus, 1) << Log();
     EXPECT_EQ(ReadFile(root / "small" / "QELP" / "big.dat"), "older copy");
     EXPECT_FALSE(Logged("DataFile: big.dat"));

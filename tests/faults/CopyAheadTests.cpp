@@ -1,10 +1,12 @@
 // The data copy's workers through the real program, with one early copy held at the opening
 // of its source: the later copies are made meanwhile but nothing after the held file is put
 // in place or logged; a kill then leaves no torn target and nothing the next run keeps; on
-// one processor, or where no thread can be started, the files are copied one by one.
+// one processor, or where no thread can be started, the files are copied one by one; a copy
+// that found no room beside the copies made ahead is made again in its turn.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
+#include "tests/support/TmpfsMount.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -181,6 +184,45 @@ TEST_F(CopyAhead, WhereNoThreadCanBeStartedEveryFileIsCopiedInTheLoop) {
     lines.push_back("QELPcopy: Done");
     EXPECT_EQ(LogLines(), lines);
     EXPECT_EQ(Names(folder), names);
+}
+
+// The destination a tmpfs of 1 MiB holding an older copy of the first two files, 400 KiB
+// each, whose new copies are 150 KiB: one at a time every copy fits, since each replaced
+// file frees more than its copy takes. Held at its first file, the run makes the copies of
+// the others meanwhile, and the first's copy then finds too little room.
+TEST_F(CopyAhead, ACopyThatFoundNoRoomBesideCopiesMadeAheadIsMadeAgainInItsTurn) {
+    if (UsableProcessors() < 2)
+        GTEST_SKIP() << "one processor: no workers copy ahead";
+    fs::create_directories(folder);
+    const TmpfsMount disk(folder.string(), 1 << 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    constexpr std::size_t kNew = 150 << 10;
+    for (int i = 0; i < 2; ++i) {
+        const std::string& name = names[static_cast<std::size_t>(i)];
+        WriteFile(folder / name, std::string(400 << 10, 'o'));
+        WriteFile(work / "data" / name, std::string(kNew, static_cast<char>('a' + i)));
+    }
+    const auto room = [&] {
+        struct statvfs st {};
+        return ::statvfs(folder.c_str(), &st) == 0 ? st.f_bavail * st.f_frsize : 0;
+    };
+    StartedProgram started;
+    ASSERT_TRUE(StartHeld(HeldRun(0), started));
+    const bool bFilled = LaterSourcesOpened(0) && WaitFor([&] { return room() < kNew; });
+    WriteFile(release, "");
+    const ProgramResult result = FinishProgram(started);
+
+    EXPECT_TRUE(bFilled) << "the copies made ahead did not fill the disk: " << room();
+    EXPECT_EQ(result.exitStatus, kFiles) << result.err;
+    std::vector<std::string> lines = DataLines(kFiles);
+    lines.push_back("QELPcopy: Done");
+    EXPECT_EQ(LogLines(), lines);
+    EXPECT_EQ(Names(folder), names);
+    EXPECT_TRUE(ReadFile(folder / names[0]) == std::string(kNew, 'a')) << "the old copy stayed";
+    EXPECT_TRUE(ReadFile(folder / names[1]) == std::string(kNew, 'b'));
+    for (std::size_t i = 2; i < names.size(); ++i)
+        EXPECT_EQ(ReadFile(folder / names[i]), "content of " + names[i]);
 }
 
 } // namespace

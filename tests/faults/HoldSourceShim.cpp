@@ -48,9 +48,12 @@ void Tell(const char* variable, std::string_view text) {
     ::close(fd);
 }
 
+// Once released, a later open of the file (a copy made again) is not held.
 void Hold() {
-    Tell("QELP_HOLD_FIFO", "h");
     const char* release = std::getenv("QELP_HOLD_RELEASE");
+    if (release != nullptr && ::access(release, F_OK) == 0)
+        return;
+    Tell("QELP_HOLD_FIFO", "h");
     for (int i = 0; release != nullptr && i < 60000 && ::access(release, F_OK) != 0; ++i)
         ::usleep(1000);
 }

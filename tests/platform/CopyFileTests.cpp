@@ -694,7 +694,7 @@ TEST_F(CopyFileTest, TheSweepLeavesALiveCopyOfARunInAnotherPidNamespace) {
         if (inner == 0) {
             if (!RefuseSystemCalls({kNoTmpFile}))
                 ::_exit(4);
-            PreparedCopyPtr copy = PrepareCopy(theirs.c_str(), Path("old").c_str(), FALSE);
+            PreparedCopyPtr copy = PrepareCopy(theirs.c_str(), Path("old").c_str(), FALSE, nullptr);
             const char ch = copy ? 'y' : 'n';
             (void)!::write(ready[1], &ch, 1);
             char go = 0;

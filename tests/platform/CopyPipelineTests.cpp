@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -128,6 +129,26 @@ TEST(CopyPipeline, TakingAnotherFileDropsTheCopiesQueuedBeforeIt) {
         EXPECT_EQ((*third)->n, 2);
     }
     EXPECT_EQ(probe.nLive, 0) << "a copy never taken was not dropped";
+}
+
+TEST(CopyPipeline, DroppingAllWaitsForTheCopiesUnderWayAndLeavesRoomForNewOnes) {
+    SProbe probe;
+    probe.nHeld = 1;
+    Pipeline pipeline(2, 4, SMake{&probe});
+    QueueFiles(pipeline, 4);
+    ASSERT_TRUE(probe.WaitMade(0, 0));
+    std::thread release([&probe] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        probe.Release();
+    });
+    pipeline.DropAll();
+    release.join();
+    EXPECT_EQ(probe.nLive, 0) << "a copy was left, or one under way not waited for";
+    for (int n = 4; n < 8; ++n)
+        ASSERT_TRUE(pipeline.Queue(Source(n), Target(n))) << n;
+    std::optional<Copy> fifth = pipeline.Take(Source(4), Target(4));
+    ASSERT_TRUE(fifth && *fifth);
+    EXPECT_EQ((*fifth)->n, 4);
 }
 
 TEST(CopyPipeline, EndingEarlyDropsEveryCopyNotTaken) {

@@ -70,10 +70,31 @@ public:
     // this thread when no worker has begun it. Copies queued before it are dropped. Nothing
     // when it was not queued, and the caller copies the file itself.
     std::optional<Copy> Take(const CString& source, const CString& target) noexcept {
+        return TakeFirst(
+            [&](const SJob& job) { return job.source == source && job.target == target; }, true);
+    }
+
+    // Drops every queued copy, once those under way are made; the next copy queued is the
+    // only one the workers make.
+    void DropAll() noexcept {
+        TakeFirst([](const SJob&) { return false; }, false);
+    }
+
+private:
+    struct SJob {
+        CString source;
+        CString target;
+        bool bMade = false;
+        Copy copy{};
+    };
+
+    // The oldest queued copy for which wanted(job) holds, the ones before it dropped; with
+    // bWake the sleeping workers are woken for the jobs after it as they are needed.
+    template <typename Wanted> std::optional<Copy> TakeFirst(Wanted wanted, bool bWake) noexcept {
         std::unique_lock lock(m_mutex);
         while (!m_jobs.empty()) {
             SJob& job = m_jobs.front();
-            const bool bWanted = job.source == source && job.target == target;
+            const bool bWanted = wanted(job);
             std::optional<Copy> copy;
             if (m_nBegun == m_nTaken) {
                 // No worker has it: made here (or just dropped), with the lock let go; only
@@ -86,7 +107,7 @@ public:
             } else {
                 // Waiting, the taker has time to spare for a wake: the workers should be
                 // making the copies after this one meanwhile.
-                if (!job.bMade)
+                if (bWake && !job.bMade)
                     WakeSleepers();
                 m_made.wait(lock, [&job] { return job.bMade; });
                 copy.emplace(std::move(job.copy));
@@ -94,7 +115,8 @@ public:
             m_jobs.pop_front();
             ++m_nTaken;
             // Once the last file is queued only the taking tells the workers they fall behind.
-            WakeIfShort();
+            if (bWake)
+                WakeIfShort();
             if (bWanted)
                 return copy;
             lock.unlock();
@@ -103,14 +125,6 @@ public:
         }
         return std::nullopt;
     }
-
-private:
-    struct SJob {
-        CString source;
-        CString target;
-        bool bMade = false;
-        Copy copy{};
-    };
 
     // Wakes the sleeping workers once fewer than the low-water mark of copies are made or
     // under way ahead of the taker, rather than one for each job queued: while the window is

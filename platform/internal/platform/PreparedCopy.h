@@ -19,8 +19,10 @@ using PreparedCopyPtr = std::unique_ptr<CPreparedCopy, CPreparedCopyDrop>;
 
 // Any thread: a complete copy of strSource made for strTarget (flushed where the operating
 // system's rules ask for it) without touching strTarget; null when it cannot be made (the
-// source cannot be read, is no regular file, or changed while it was read).
-PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists);
+// source cannot be read, is no regular file, or changed while it was read). *pbNoRoom, where
+// given, then tells whether it was the disk that lacked room for it (or its user's quota).
+PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists,
+                            BOOL* pbNoRoom);
 
 // The placing thread: puts the copy at its target's name. FALSE when it cannot be put there;
 // an old target then stays as it was and nothing of the copy is left.
