@@ -129,9 +129,9 @@ HANDLE AfxOpenRunFolder(const std::wstring& folder, DWORD dwAccess, DWORD dwShar
                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-bool AfxRemoveWhenClosed(HANDLE hFolder) {
+bool AfxRemoveWhenClosed(HANDLE hEntry) {
     FILE_DISPOSITION_INFO disposition{TRUE};
-    return ::SetFileInformationByHandle(hFolder, FileDispositionInfo, &disposition,
+    return ::SetFileInformationByHandle(hEntry, FileDispositionInfo, &disposition,
                                         sizeof disposition) != 0;
 }
 
