@@ -2,18 +2,16 @@
 
 #include "platform/win32/AnsiText.h"
 #include "platform/win32/Handle.h"
+#include "platform/win32/RenameByHandle.h"
 #include "platform/win32/RunFolder.h"
 
 #include <windows.h>
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
-#include <vector>
 
 // A copy is made whole in the run's private folder of the target's folder, flushed, and
 // then moved over the target in one step. Paths are used in their extended-length wide
@@ -107,21 +105,6 @@ void RemoveCopy(HANDLE hCopy) {
     AfxRemoveWhenClosed(hCopy);
 }
 
-// Gives the open copy the target's name; an existing target is replaced unless the copy
-// must fail when there is one.
-bool RenameOver(const CPreparedCopy& copy) {
-    const std::size_t nBytes = copy.m_target.size() * sizeof(wchar_t);
-    std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFO, FileName) + nBytes +
-                                      sizeof(wchar_t));
-    auto* pInfo = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    pInfo->ReplaceIfExists = copy.m_bFailIfExists ? FALSE : TRUE;
-    pInfo->RootDirectory = nullptr;
-    pInfo->FileNameLength = static_cast<DWORD>(nBytes);
-    std::memcpy(pInfo->FileName, copy.m_target.c_str(), nBytes);
-    return ::SetFileInformationByHandle(copy.m_copy.Get(), FileRenameInfo, pInfo,
-                                        static_cast<DWORD>(buffer.size())) != 0;
-}
-
 // The target cannot be replaced while another program holds it open without delete
 // sharing; the system's copy then writes into it, and so does this one, from the whole
 // flushed copy. Not crash-safe: a kill meanwhile leaves the target torn.
@@ -200,15 +183,7 @@ PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget,
 BOOL PlaceCopy(PreparedCopyPtr pCopy) {
     if (pCopy == nullptr)
         return FALSE;
-    bool bPlaced = false;
-    try {
-        bPlaced = RenameOver(*pCopy);
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    if (bPlaced) {
-        // Placed: what closing reports no longer touches the target's data, which is
-        // flushed.
+    if (AfxRenameByHandle(pCopy->m_copy.Get(), pCopy->m_target, !pCopy->m_bFailIfExists)) {
         delete pCopy.release();
         return TRUE;
     }
