@@ -139,8 +139,10 @@ void CPreparedCopyDrop::operator()(CPreparedCopy* pCopy) const noexcept {
 
 // The source is opened as the system's copy opens it, without write sharing, so that no
 // other program writes it while it is read; what can still change it (a program that held
-// it open for writing before) fails the copy by its size or time. The copy is opened with
-// no sharing at all: until it is placed, no one else has it.
+// it open for writing before) fails the copy by its size or time. The copy is shared as the
+// system's move shares the file it moves: once renamed, the copy is the target, still open
+// for a moment, and another run placing the same file meanwhile, refused the replacement of
+// an open file, must be able to write into it in place.
 PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget,
                             BOOL bFailIfExists) {
     try {
@@ -156,9 +158,10 @@ PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget,
         const std::wstring folder = AfxRunFolderFor(target);
         if (folder.empty())
             return nullptr;
-        const HANDLE hCopy = ::CreateFileW(
-            AfxNewCopyPath(folder).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-            CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        const HANDLE hCopy =
+            ::CreateFileW(AfxNewCopyPath(folder).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (hCopy == INVALID_HANDLE_VALUE)
             return nullptr;
         PreparedCopyPtr pCopy(new (std::nothrow) CPreparedCopy(std::move(target), hCopy,
