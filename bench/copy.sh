@@ -13,7 +13,8 @@
 #   RUNS     runs of each program per case, in turns, at least 5 (default 7)
 # The scratch folder is made under $BENCH_DIR (default /tmp) and removed at the end.
 # CASES (default "a b c m") picks cases; m is the peak memory. OTHER=PROGRAM runs another build
-# of the program (today's, say) in the same turns, as a fifth column.
+# of the program (today's, say) in the same turns, as a fifth column; case (b)'s goal, to be no
+# slower than today, is judged against it.
 set -euo pipefail
 # shellcheck source=bench/lib/bench.sh
 . "$(dirname "$0")/lib/bench.sh"
@@ -55,7 +56,7 @@ run_one() { run_with "$program" "$1" "$2" taskset -c "$one_cpu"; }
 run_cp() { bash -c 'cp -f "$0"/* "$1"/' "$1" "$2"; }
 run_rsync() { rsync -rI "$1"/ "$2"/; }
 
-bench_case() { # label mode src goal
+bench_case() { # label mode src goal (a ratio to cp, or "today": no slower than OTHER)
     local label=$1 mode=$2 src=$3 goal=$4 dst=$work/u/dst
     local -a tool_us=() cp_us=() rsync_us=() one_us=() other_us=()
     local -a who_all=(tool cp rsync one) orders=()
@@ -91,8 +92,12 @@ bench_case() { # label mode src goal
     r=$(median "${rsync_us[@]}")
     awk -v l="$label" -v t="$t" -v c="$c" -v r="$r" -v g="$goal" 'BEGIN {
         printf "%-44s program %9.1f ms   cp %9.1f ms   rsync %9.1f ms\n", l, t / 1000, c / 1000, r / 1000
-        printf "%-44s program/cp %.3f (goal <= %.2f) %s   rsync/cp %.3f\n", "", t / c, g,
-            (t / c <= g) ? "met" : "MISSED", r / c }'
+        if (g == "today")
+            printf "%-44s program/cp %.3f (goal: no slower than today) rsync/cp %.3f\n", "",
+                t / c, r / c
+        else
+            printf "%-44s program/cp %.3f (goal <= %.2f) %s   rsync/cp %.3f\n", "", t / c, g,
+                (t / c <= g) ? "met" : "MISSED", r / c }'
     echo "    program runs (us): ${tool_us[*]}"
     echo "    cp runs (us):      ${cp_us[*]}"
     echo "    rsync runs (us):   ${rsync_us[*]}"
@@ -100,8 +105,11 @@ bench_case() { # label mode src goal
     if [[ -n $other ]]; then
         local x
         x=$(median "${other_us[@]}")
-        awk -v t="$t" -v x="$x" -v c="$c" 'BEGIN {
-            printf "    other %9.1f ms   program/other %.3f   other/cp %.3f\n", x / 1000, t / x, x / c }'
+        awk -v t="$t" -v x="$x" -v c="$c" -v g="$goal" 'BEGIN {
+            printf "    other %9.1f ms   program/other %.3f", x / 1000, t / x
+            if (g == "today")
+                printf " (goal <= 1.00) %s", (t / x <= 1.0) ? "met" : "MISSED"
+            printf "   other/cp %.3f\n", x / c }'
         echo "    other runs (us):   ${other_us[*]}"
     fi
 }
@@ -119,8 +127,8 @@ peak_memory() { # label src
 }
 
 echo "$runs runs of each, in turns; medians:"
-! wants a || bench_case "(a) 10,000 x 4 KiB into an empty folder" empty "$work/small" 1.0
-! wants b || bench_case "(b) 10,000 x 4 KiB over older copies" existing "$work/small" 1.1
+! wants a || bench_case "(a) 10,000 x 4 KiB into an empty folder" empty "$work/small" 0.50
+! wants b || bench_case "(b) 10,000 x 4 KiB over older copies" existing "$work/small" today
 ! wants c || bench_case "(c) 4 x 256 MiB into an empty folder" empty "$work/big" 1.02
 ! wants m || peak_memory "(a) 10,000 x 4 KiB" "$work/small"
 ! wants m || peak_memory "100,000 x 16 bytes" "$work/tiny"

@@ -9,7 +9,8 @@
 #                beside it answer for a user whose destination folder is DST
 #   RUNS         runs of each program per case, alternating, at least 5 (default 7)
 # The programs run in the build's Wine prefix through scripts/wine-run, one wineserver kept
-# up throughout; the scratch folder is made under $BENCH_DIR (default /tmp).
+# up throughout; QELPcopy.exe and its libraries as they ship, without debug information. The
+# scratch folder is made under $BENCH_DIR (default /tmp).
 set -euo pipefail
 # shellcheck source=bench/lib/bench.sh
 . "$(dirname "$0")/lib/bench.sh"
@@ -19,6 +20,8 @@ wine_run=$(dirname "$0")/../scripts/wine-run
 wine_run=$(realpath "$wine_run")
 
 bench_scratch winebench
+export WINEPREFIX=${WINEPREFIX:-$(dirname "$(dirname "$program")")/wine}
+shipped_windows_program "$program"
 
 mkdir -p "$work/small" "$work/u" "$work/logs"
 head -c $((1000 * 4096)) /dev/urandom | (cd "$work/small" && split -b 4096 -a 4 -d - f)
@@ -33,7 +36,7 @@ fi
 "$wine_run" cmd.exe /c exit >/dev/null 2>&1 || true
 
 run_tool() { # src dst
-    (cd "$work/logs" && HOTSYNC_ROOT=$(windows_path "$work") "$wine_run" "$program" -username Bench \
+    (cd "$work/logs" && HOTSYNC_ROOT=$(windows_path "$work") "$wine_run" "$shipped" -username Bench \
         -hotsyncdir "${2##*/}" -datapath "$(windows_path "$1")\\*") || true
 }
 run_other() { # src dst
@@ -75,5 +78,5 @@ bench_case() { # label mode goal
 }
 
 echo "$runs runs of each, alternating; medians:"
-bench_case "(a) 1,000 x 4 KiB into an empty folder" empty 1.1
-bench_case "(b) 1,000 x 4 KiB over older copies" existing 1.1
+bench_case "(a) 1,000 x 4 KiB into an empty folder" empty 0.7
+bench_case "(b) 1,000 x 4 KiB over older copies" existing 1.0

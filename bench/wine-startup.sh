@@ -3,7 +3,8 @@
 # (-username only, a stand-in store of one user) against an empty program, and against an
 # empty program that loads the window system's libraries (user32, gdi32, comctl32) as a
 # program importing them at start does. Also lists the window libraries the headless run
-# loads (none is the goal: they are delay-loaded until the first window).
+# loads (none is the goal: they are delay-loaded until the first window). The program and its
+# libraries are timed as they ship, without debug information.
 #
 # Usage: bench/wine-startup.sh QELPCOPY_EXE [RUNS]
 #   QELPCOPY_EXE the 32-bit program (build/windows-x86/bin/QELPcopy.exe) with the stand-in
@@ -19,6 +20,7 @@ export WINEPREFIX=$(dirname "$bin")/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscore
 unset DISPLAY
 bench_scratch qelp-winestart
 bench_at_exit '"$top/scripts/wine-stop" "$WINEPREFIX"'
+shipped_windows_program "$program"
 
 printf 'int main(void) { return 0; }\n' >"$work/empty.c"
 printf '#include <windows.h>\n#include <commctrl.h>\nint main(void) {\n%s\n}\n' \
@@ -45,4 +47,4 @@ printf '%-44s %7s ms  %s\n' "empty program" "$(median_ms "$runs" "" wine "$work/
 printf '%-44s %7s ms  %s\n' "empty program loading the window libraries" \
     "$(median_ms "$runs" "" wine "$work/windows.exe")" "$(window_libraries "$work/windows.exe")"
 printf '%-44s %7s ms  %s\n' "QELPcopy.exe -username Jane (shows nothing)" \
-    "$(median_ms "$runs" "" wine "$program" -username Jane)" "$(window_libraries "$program" -username Jane)"
+    "$(median_ms "$runs" "" wine "$shipped" -username Jane)" "$(window_libraries "$shipped" -username Jane)"

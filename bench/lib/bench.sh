@@ -91,5 +91,20 @@ prepare_destination() {
     sync
 }
 
+# shipped_windows_program EXE: a copy of the Windows program, and of the libraries beside it,
+# without debug information, as scripts/package-windows ships them, in $work/shipped; sets
+# $shipped to the copy's path. Under Wine each start reads a module's debug sections too,
+# several megabytes for each of the stand-in's libraries.
+shipped_windows_program() {
+    local bin strip=i686-w64-mingw32-strip file
+    bin=$(dirname "$1")
+    [[ $(file -b "$1") == PE32+* ]] && strip=x86_64-w64-mingw32-strip
+    mkdir -p "$work/shipped"
+    for file in "$1" "$bin"/*.dll; do
+        "$strip" --strip-debug -o "$work/shipped/${file##*/}" "$file"
+    done
+    shipped=$work/shipped/${1##*/}
+}
+
 # windows_path PATH: the path as a Windows program under Wine names it (Z:\...).
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }

@@ -4,6 +4,7 @@
 #include "platform/posix/CopyData.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/SourceFile.h"
+#include "platform/posix/SpentCopies.h"
 
 #include <atomic>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 // Every copy is a handful of system calls on small files, so the count of calls is what
 // the copy costs: sizes come from the fstat made anyway, and no copy waits for the disk. A
@@ -28,6 +30,7 @@ public:
     std::string m_strTemp;   // the named copy's path until it is placed; empty for an unnamed one
     CDescriptor m_out;       // the copy, locked once it has a name, until it is placed
     bool m_bNamed = false;   // made under a name, where the file system has no unnamed files
+    bool m_bLocked = false;  // its lock was taken, for a name of its own
     dev_t m_sourceDevice = 0;
     ino_t m_sourceInode = 0;
     bool m_bFailIfExists = false;
@@ -68,9 +71,12 @@ bool RenameOverTarget(CPreparedCopy& copy) {
 
 // The hidden name, in the target's folder, of the copy open as fd, whose lock it takes
 // first; empty when fd cannot be examined.
-std::string LockedTempName(const CPreparedCopy& copy, int fd) {
+std::string LockedTempName(CPreparedCopy& copy, int fd) {
     struct stat st {};
-    if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0)
+    if (::flock(fd, LOCK_EX) != 0)
+        return {};
+    copy.m_bLocked = true;
+    if (::fstat(fd, &st) != 0)
         return {};
     char name[kTempNameSize];
     FormatTempName(name, st.st_ino);
@@ -248,6 +254,7 @@ PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOO
     const std::size_t prefix = slash == std::string_view::npos ? 0 : slash + 1;
     if (prefix == target.size())
         return nullptr;
+    DropSpentCopies();
     CSourceFile source;
     if (!source.Open(strSource))
         return nullptr;
@@ -305,8 +312,13 @@ BOOL PlaceCopy(PreparedCopyPtr pCopy) {
     if (!pCopy)
         return FALSE;
     try {
-        const bool bPlaced = pCopy->m_bNamed ? PlaceNamed(*pCopy) : PlaceUnnamed(*pCopy);
-        return bPlaced ? TRUE : FALSE;
+        if (!(pCopy->m_bNamed ? PlaceNamed(*pCopy) : PlaceUnnamed(*pCopy)))
+            return FALSE;
+        // A copy that took a lock is dropped here, so that the lock on what is now the
+        // target (or the removal of a name it kept) does not wait for a worker.
+        if (!pCopy->m_bLocked)
+            DropWhenSpent(std::move(pCopy));
+        return TRUE;
     } catch (const std::bad_alloc&) {
         return FALSE;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/win32/AnsiText.h"
 #include "platform/win32/Handle.h"
+#include "platform/win32/RenameByHandle.h"
 #include "platform/win32/RunFolder.h"
 
 #include <windows.h>
@@ -17,12 +18,23 @@
 // form, so that only the target's own length limits a copy, and every name is the file's
 // own. A target that another program holds open, so that it cannot be replaced, is
 // written into from the complete copy, as the system's own copy does.
+//
+// Each source and each copy is opened once, and the copy stays open until it is placed or
+// dropped: it is renamed, read back or removed through its handle. Under Wine every open by
+// path is a look-up of each folder on the way and a request to the wineserver, and the
+// file information that names the volume a round trip to another process, so the copy asks
+// a handle only for the times, attributes and size it needs.
 class CPreparedCopy {
 public:
+    CPreparedCopy(std::wstring target, HANDLE hCopy, const FILE_BASIC_INFO& basic,
+                  BOOL bFailIfExists)
+        : m_target(std::move(target)), m_copy(hCopy), m_basic(basic),
+          m_bFailIfExists(bFailIfExists) {}
+
     std::wstring m_target;
-    std::wstring m_copy;
-    FILE_BASIC_INFO m_basic{};
-    BOOL m_bFailIfExists = FALSE;
+    CHandle m_copy;
+    FILE_BASIC_INFO m_basic;
+    BOOL m_bFailIfExists;
 };
 
 namespace {
@@ -31,8 +43,21 @@ constexpr DWORD kChunk = 256 * 1024;
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+// What the changed-source check compares, and what the copy takes from its source.
+struct SSourceState {
+    FILE_BASIC_INFO basic;
+    FILE_STANDARD_INFO standard;
+};
+
+bool StateOf(HANDLE hFile, SSourceState& rState) {
+    return ::GetFileInformationByHandleEx(hFile, FileBasicInfo, &rState.basic,
+                                          sizeof rState.basic) &&
+           ::GetFileInformationByHandleEx(hFile, FileStandardInfo, &rState.standard,
+                                          sizeof rState.standard);
+}
+
+std::uint64_t SizeOf(const SSourceState& state) {
+    return static_cast<std::uint64_t>(state.standard.EndOfFile.QuadPart);
 }
 
 // Copies size bytes; false when either file fails or the source ends before.
@@ -56,24 +81,28 @@ bool Fill(HANDLE in, HANDLE out, std::uint64_t size) {
 
 // The source's size and last-write time once more, after it was read: a source that
 // another program changed meanwhile fails the copy.
-bool Unchanged(HANDLE in, const BY_HANDLE_FILE_INFORMATION& before) {
-    BY_HANDLE_FILE_INFORMATION after{};
-    return ::GetFileInformationByHandle(in, &after) && SizeOf(after) == SizeOf(before) &&
-           ::CompareFileTime(&after.ftLastWriteTime, &before.ftLastWriteTime) == 0;
+bool Unchanged(HANDLE in, const SSourceState& before) {
+    SSourceState after{};
+    return StateOf(in, after) && SizeOf(after) == SizeOf(before) &&
+           after.basic.LastWriteTime.QuadPart == before.basic.LastWriteTime.QuadPart;
 }
 
-FILE_BASIC_INFO BasicInfoOf(const BY_HANDLE_FILE_INFORMATION& source) {
+// Only the last-write time and the attributes pass to the copy; the other times stay the
+// copy's own (a zero time is one that is not set).
+FILE_BASIC_INFO BasicInfoOf(const SSourceState& source) {
     FILE_BASIC_INFO basic{};
-    basic.LastWriteTime.LowPart = source.ftLastWriteTime.dwLowDateTime;
-    basic.LastWriteTime.HighPart = static_cast<LONG>(source.ftLastWriteTime.dwHighDateTime);
-    const DWORD attributes = source.dwFileAttributes & kKeptAttributes;
+    basic.LastWriteTime = source.basic.LastWriteTime;
+    const DWORD attributes = source.basic.FileAttributes & kKeptAttributes;
     basic.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
     return basic;
 }
 
-bool RemoveCopy(const std::wstring& copy) {
-    ::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return ::DeleteFileW(copy.c_str()) != 0;
+// A read-only file cannot be marked for removal, so the attribute goes first.
+void RemoveCopy(HANDLE hCopy) {
+    FILE_BASIC_INFO normal{};
+    normal.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    ::SetFileInformationByHandle(hCopy, FileBasicInfo, &normal, sizeof normal);
+    AfxRemoveWhenClosed(hCopy);
 }
 
 // The target cannot be replaced while another program holds it open without delete
@@ -85,13 +114,13 @@ bool WriteInPlace(const CPreparedCopy& copy) {
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!out.IsValid())
         return false;
-    CHandle in(::CreateFileW(copy.m_copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!in.IsValid() || !::GetFileInformationByHandle(in.Get(), &info))
-        return false;
+    const HANDLE in = copy.m_copy.Get();
+    LARGE_INTEGER size{};
+    const LARGE_INTEGER start{};
     FILE_BASIC_INFO basic = copy.m_basic;
-    return Fill(in.Get(), out.Get(), SizeOf(info)) && ::SetEndOfFile(out.Get()) &&
+    return ::GetFileSizeEx(in, &size) && ::SetFilePointerEx(in, start, nullptr, FILE_BEGIN) &&
+           Fill(in, out.Get(), static_cast<std::uint64_t>(size.QuadPart)) &&
+           ::SetEndOfFile(out.Get()) &&
            ::SetFileInformationByHandle(out.Get(), FileBasicInfo, &basic, sizeof basic) &&
            ::FlushFileBuffers(out.Get()) && out.Close();
 }
@@ -111,13 +140,16 @@ bool IsHeldOpen(DWORD dwError) {
 } // namespace
 
 void CPreparedCopyDrop::operator()(CPreparedCopy* pCopy) const noexcept {
-    RemoveCopy(pCopy->m_copy);
+    RemoveCopy(pCopy->m_copy.Get());
     delete pCopy;
 }
 
 // The source is opened as the system's copy opens it, without write sharing, so that no
 // other program writes it while it is read; what can still change it (a program that held
-// it open for writing before) fails the copy by its size or time.
+// it open for writing before) fails the copy by its size or time. The copy is shared as the
+// system's move shares the file it moves: once renamed, the copy is the target, still open
+// for a moment, and another run placing the same file meanwhile, refused the replacement of
+// an open file, must be able to write into it in place.
 PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists,
                             BOOL* pbNoRoom) {
     BOOL bIgnored = FALSE;
@@ -132,31 +164,37 @@ PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget, 
             return nullptr;
         CHandle in(::CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!in.IsValid() || !::GetFileInformationByHandle(in.Get(), &info) ||
-            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        SSourceState state{};
+        if (!in.IsValid() || !StateOf(in.Get(), state) || state.standard.Directory)
             return nullptr;
         const std::wstring folder = AfxRunFolderFor(target);
         if (folder.empty())
             return nullptr;
-        PreparedCopyPtr pCopy(new CPreparedCopy{std::move(target), AfxNewCopyPath(folder),
-                                                BasicInfoOf(info), bFailIfExists});
-        CHandle out(::CreateFileW(pCopy->m_copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-        if (!out.IsValid()) {
-            bNoRoom = NoRoom();
-            delete pCopy.release();
-            return nullptr;
-        }
-        if (!Fill(in.Get(), out.Get(), SizeOf(info))) {
+        const HANDLE hCopy =
+            ::CreateFileW(AfxNewCopyPath(folder).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (hCopy == INVALID_HANDLE_VALUE) {
             bNoRoom = NoRoom();
             return nullptr;
         }
-        if (!Unchanged(in.Get(), info) ||
-            !::SetFileInformationByHandle(out.Get(), FileBasicInfo, &pCopy->m_basic,
+        PreparedCopyPtr pCopy(new (std::nothrow) CPreparedCopy(std::move(target), hCopy,
+                                                               BasicInfoOf(state), bFailIfExists));
+        if (pCopy == nullptr) {
+            RemoveCopy(hCopy);
+            ::CloseHandle(hCopy);
+            return nullptr;
+        }
+        const HANDLE out = pCopy->m_copy.Get();
+        if (!Fill(in.Get(), out, SizeOf(state))) {
+            bNoRoom = NoRoom();
+            return nullptr;
+        }
+        if (!Unchanged(in.Get(), state) ||
+            !::SetFileInformationByHandle(out, FileBasicInfo, &pCopy->m_basic,
                                           sizeof pCopy->m_basic))
             return nullptr;
-        if (!::FlushFileBuffers(out.Get()) || !out.Close()) {
+        if (!::FlushFileBuffers(out)) {
             bNoRoom = NoRoom();
             return nullptr;
         }
@@ -169,9 +207,7 @@ PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget, 
 BOOL PlaceCopy(PreparedCopyPtr pCopy) {
     if (pCopy == nullptr)
         return FALSE;
-    const DWORD dwFlags =
-        MOVEFILE_WRITE_THROUGH | (pCopy->m_bFailIfExists ? 0 : MOVEFILE_REPLACE_EXISTING);
-    if (::MoveFileExW(pCopy->m_copy.c_str(), pCopy->m_target.c_str(), dwFlags)) {
+    if (AfxRenameByHandle(pCopy->m_copy.Get(), pCopy->m_target, !pCopy->m_bFailIfExists)) {
         delete pCopy.release();
         return TRUE;
     }

@@ -1,12 +1,12 @@
 #include "platform/win32/RunFolder.h"
 
 #include "platform/TempCopies.h"
+#include "platform/win32/RenameByHandle.h"
 #include "platform/win32/Utf8Text.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -50,21 +50,6 @@ std::uint64_t NextFirstNumber() {
            static_cast<std::uint32_t>(::InterlockedIncrement(&s_nFolders));
 }
 
-// Gives the held folder the path, through its handle, so that it is held throughout; an
-// entry that has that path already is never replaced.
-bool RenameHeld(HANDLE hHeld, const std::wstring& path) {
-    const std::size_t nBytes = path.size() * sizeof(wchar_t);
-    std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFO, FileName) + nBytes +
-                                      sizeof(wchar_t));
-    auto* pInfo = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    pInfo->ReplaceIfExists = FALSE;
-    pInfo->RootDirectory = nullptr;
-    pInfo->FileNameLength = static_cast<DWORD>(nBytes);
-    std::memcpy(pInfo->FileName, path.c_str(), nBytes);
-    return ::SetFileInformationByHandle(hHeld, FileRenameInfo, pInfo,
-                                        static_cast<DWORD>(buffer.size())) != 0;
-}
-
 void MarkHidden(HANDLE hHeld) {
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = FILE_ATTRIBUTE_HIDDEN;
@@ -102,7 +87,7 @@ std::wstring MakeRunFolder(const std::wstring& parent, CHeldFolders& rHeld) {
         const std::wstring folder =
             parent +
             WideName((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
-        if (folder != first && !RenameHeld(hHeld, folder)) {
+        if (folder != first && !AfxRenameByHandle(hHeld, folder, false)) {
             const DWORD dwError = ::GetLastError();
             CHeldFolders::Discard(hHeld);
             if (IsNameTaken(dwError))
@@ -129,9 +114,9 @@ HANDLE AfxOpenRunFolder(const std::wstring& folder, DWORD dwAccess, DWORD dwShar
                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-bool AfxRemoveWhenClosed(HANDLE hFolder) {
+bool AfxRemoveWhenClosed(HANDLE hEntry) {
     FILE_DISPOSITION_INFO disposition{TRUE};
-    return ::SetFileInformationByHandle(hFolder, FileDispositionInfo, &disposition,
+    return ::SetFileInformationByHandle(hEntry, FileDispositionInfo, &disposition,
                                         sizeof disposition) != 0;
 }
 

@@ -30,6 +30,7 @@ constexpr DWORD kRunFolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // Opens the folder itself, never what a link of that name leads to; INVALID_HANDLE_VALUE
 // when it cannot be opened so.
 HANDLE AfxOpenRunFolder(const std::wstring& folder, DWORD dwAccess, DWORD dwShare);
-// Removes the folder open as hFolder (opened with the right to delete) when its last handle
-// is closed; false, and the folder stays, when it is not empty.
-bool AfxRemoveWhenClosed(HANDLE hFolder);
+// Removes the file or folder open as hEntry (opened with the right to delete) when its last
+// handle is closed; false, and it stays, when it is a folder that is not empty or a
+// read-only file.
+bool AfxRemoveWhenClosed(HANDLE hEntry);

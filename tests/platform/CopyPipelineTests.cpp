@@ -224,6 +224,23 @@ TEST(CopyPipeline, EndingEarlyDropsEveryCopyNotTaken) {
     EXPECT_EQ(probe.nLive, 0);
 }
 
+// The workers sleep once every queued copy is begun and are woken only when they fall
+// behind; after the last file is queued it is the taking that must wake them for what is left.
+TEST(CopyPipeline, CopiesQueuedAfterTheWorkersSleptAreMadeByThemWhenTheTakerNears) {
+    SProbe probe;
+    probe.nHeld = 0; // so that the one worker finds all eight queued when it goes on
+    Pipeline pipeline(1, 8, SMake{&probe});
+    QueueFiles(pipeline, 8);
+    probe.Release();
+    ASSERT_TRUE(probe.WaitMade(0, 7));
+    ASSERT_TRUE(pipeline.Take(Source(0), Target(0)));
+    ASSERT_TRUE(pipeline.Queue(Source(8), Target(8)));
+    for (int n = 1; n < 8; ++n)
+        ASSERT_TRUE(pipeline.Take(Source(n), Target(n))) << n;
+    EXPECT_TRUE(probe.WaitMade(8, 8)) << "the last copy was left for the taker";
+    EXPECT_TRUE(pipeline.Take(Source(8), Target(8)));
+}
+
 TEST(CopyPipeline, QueuesNoMoreThanTheWindowAndNothingWithoutWorkers) {
     SProbe probe;
     Pipeline pipeline(2, 3, SMake{&probe});

@@ -103,6 +103,25 @@ TEST_F(CopyRules, ATargetHeldOpenExclusivelyStaysAndIsNotCounted) {
     EXPECT_EQ(ReadFile(Destination() + "held.dat"), "old");
 }
 
+// A copy that cannot be put in place is dropped, that of a read-only source too: nothing of
+// it, nor the run's folder, stays behind.
+TEST_F(CopyRules, ACopyThatCannotBePlacedLeavesNothingBehindEvenWhenReadOnly) {
+    const std::string pattern = Files("data", {"held.dat"});
+    const fs::path source = work / "data" / "held.dat";
+    fs::permissions(source, fs::perms::owner_write, fs::perm_options::remove);
+    fs::create_directories(Destination());
+    WriteFile(Destination() + "held.dat", "old");
+    {
+        const CHeldFile held(Destination() + "held.dat", GENERIC_READ, FILE_SHARE_READ);
+        ASSERT_TRUE(held.IsValid());
+        const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
+        EXPECT_EQ(r.exitStatus, 0) << Log();
+    }
+    EXPECT_EQ(Names(Destination()), std::vector<std::string>{"held.dat"});
+    EXPECT_EQ(ReadFile(Destination() + "held.dat"), "old");
+    fs::permissions(source, fs::perms::owner_write, fs::perm_options::add);
+}
+
 // Another program has the source open for writing and cuts it short while the run goes:
 // the run must not install a torn copy over the intact old one, nor log it.
 TEST_F(CopyRules, ASourceThatAnotherProgramWritesIsNotCopied) {

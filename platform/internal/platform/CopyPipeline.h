@@ -30,7 +30,7 @@ template <typename Copy, typename Make> class CopyPipeline {
 public:
     // Starts up to nWorkers threads; at most nWindow copies are queued and not yet taken.
     CopyPipeline(unsigned nWorkers, std::size_t nWindow, Make make) noexcept
-        : m_make(std::move(make)), m_nWindow(nWindow) {
+        : m_make(std::move(make)), m_nWindow(nWindow), m_nLowWater(nWindow / 2 + 1) {
         try {
             m_workers.reserve(nWorkers);
             while (m_workers.size() < nWorkers)
@@ -66,10 +66,10 @@ public:
             if (m_jobs.size() >= m_nWindow)
                 return false;
             m_jobs.push_back(SJob{std::move(source), std::move(target)});
+            WakeIfShort();
         } catch (...) {
             return false;
         }
-        m_queued.notify_one();
         return true;
     }
 
@@ -83,13 +83,14 @@ public:
     std::optional<Copy> Take(const CString& source, const CString& target,
                              Held held = {}) noexcept {
         return TakeFirst(
-            [&](const SJob& job) { return job.source == source && job.target == target; }, held);
+            [&](const SJob& job) { return job.source == source && job.target == target; }, true,
+            held);
     }
 
     // Drops every queued copy, once those under way are made; the next copy queued is the
     // only one the workers make.
     void DropAll() noexcept {
-        TakeFirst([](const SJob&) { return false; }, SNothingHeld{});
+        TakeFirst([](const SJob&) { return false; }, false, SNothingHeld{});
     }
 
 private:
@@ -100,10 +101,11 @@ private:
         Copy copy{};
     };
 
-    // The oldest queued copy for which wanted(job) holds, the ones before it dropped; held
-    // as Take says.
+    // The oldest queued copy for which wanted(job) holds, the ones before it dropped; with
+    // bWake the sleeping workers are woken for the jobs after it as they are needed; held as
+    // Take says.
     template <typename Wanted, typename Held>
-    std::optional<Copy> TakeFirst(Wanted wanted, const Held& held) noexcept {
+    std::optional<Copy> TakeFirst(Wanted wanted, bool bWake, const Held& held) noexcept {
         std::unique_lock lock(m_mutex);
         while (!m_jobs.empty()) {
             SJob& job = m_jobs.front();
@@ -119,6 +121,11 @@ private:
                     copy.emplace(MakeOne(job));
                 lock.lock();
             } else {
+                // Waiting, the taker has time to spare for a wake: the workers should be
+                // making the copies after this one meanwhile (and this one, where it is left
+                // to them).
+                if (bWake && !job.bMade)
+                    WakeSleepers();
                 const auto made = [&job] { return job.bMade; };
                 if (due && !m_made.wait_until(lock, *due, made)) {
                     lock.unlock();
@@ -130,6 +137,9 @@ private:
             }
             m_jobs.pop_front();
             ++m_nTaken;
+            // Once the last file is queued only the taking tells the workers they fall behind.
+            if (bWake)
+                WakeIfShort();
             if (bWanted)
                 return copy;
             lock.unlock();
@@ -137,6 +147,23 @@ private:
             lock.lock();
         }
         return std::nullopt;
+    }
+
+    // Wakes the sleeping workers once fewer than the low-water mark of copies are made or
+    // under way ahead of the taker, rather than one for each job queued: while the window is
+    // full each taken copy frees one place, and a wake for each would cost the taking thread
+    // a system call for every file. Woken, the workers take every job there is before they
+    // sleep again, so the next wake comes only when they have fallen that far behind.
+    void WakeIfShort() noexcept {
+        if (m_nBegun - m_nTaken < m_nLowWater)
+            WakeSleepers();
+    }
+    // Wakes the sleeping workers when some job is not begun.
+    void WakeSleepers() noexcept {
+        if (m_nSleeping == 0 || m_nBegun == m_nTaken + m_jobs.size())
+            return;
+        m_nSleeping = 0;
+        m_queued.notify_all();
     }
 
     Copy MakeOne(const SJob& job) noexcept {
@@ -148,12 +175,17 @@ private:
     }
 
     // Each worker begins the oldest job nobody has begun. A begun job stays in the queue
-    // until it is made, so the worker reads and fills it without the lock.
+    // until it is made, so the worker reads and fills it without the lock. A worker counts
+    // itself each time it goes to sleep, so that none sleeps unseen by WakeIfShort; the count
+    // may only run high (after a spurious wake), which costs a wake that finds no sleeper.
     void Work() noexcept {
         AfxTakeNoSignals();
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_queued.wait(lock, [this] { return m_bStop || m_nBegun < m_nTaken + m_jobs.size(); });
+            while (!m_bStop && m_nBegun == m_nTaken + m_jobs.size()) {
+                ++m_nSleeping;
+                m_queued.wait(lock);
+            }
             if (m_bStop)
                 return;
             SJob& job = m_jobs[static_cast<std::size_t>(m_nBegun - m_nTaken)];
@@ -163,18 +195,22 @@ private:
             lock.lock();
             job.copy = std::move(copy);
             job.bMade = true;
-            m_made.notify_one();
+            // Take waits for the oldest job only.
+            if (&job == &m_jobs.front())
+                m_made.notify_one();
         }
     }
 
     Make m_make;
     const std::size_t m_nWindow;
+    const std::size_t m_nLowWater; // fewer copies than this ahead of the taker wake the workers
     std::mutex m_mutex;
     std::condition_variable m_queued; // a job was queued, or the pipeline stops
     std::condition_variable m_made;   // a worker made a job's copy
     std::deque<SJob> m_jobs;          // queued and not yet taken, oldest first
     std::uint64_t m_nTaken = 0;       // jobs taken (or dropped) so far: the front's number
     std::uint64_t m_nBegun = 0;       // jobs begun so far, by a worker or by Take
+    std::size_t m_nSleeping = 0;      // workers asleep and not yet woken
     bool m_bStop = false;
     std::vector<std::thread> m_workers;
 };
