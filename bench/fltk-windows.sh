@@ -4,7 +4,9 @@
 #      exits: the toolkit is never loaded, so the two should be within 1 ms;
 #  (b) 10,000 small files with -progress on a virtual display against the same run
 #      without it: the progress window should cost at most 1.1 times;
-#  (c) the same at a terminal, where the progress window is the terminal's status line.
+#  (c) the same at a terminal, where the progress window is the terminal's status line;
+#  (d) (b) on one processor, where each file is copied in its turn: by a thread of its own
+#      while the window holds back the file's line, so that the window can show it.
 # Uses hyperfine when installed (scripts/install-deps installs it), else timed loops. The
 # scratch folder is made under $BENCH_DIR (default /tmp).
 set -euo pipefail
@@ -43,7 +45,9 @@ virtual_display_start "$work"
 # The two runs alternate, each pair in the other order than the last and into folders of
 # their own, so that the disk's slow drift (freed blocks are discarded in the background)
 # weighs on both alike. With "terminal", each run is given a terminal of its own (script),
-# where the progress window is the terminal's status line.
+# where the progress window is the terminal's status line; with "one-processor", each run
+# may use only the first processor this script may use.
+first_processor=$(taskset -cp $$ | sed 's/.*: *//; s/[-,].*//')
 compare_progress() { # where
     local runs=15 kind i plain_us=() progress_us=()
     for ((i = 0; i < runs; i++)); do
@@ -52,6 +56,7 @@ compare_progress() { # where
                 -datapath "$work/files/*.dat")
             [ "$kind" = progress ] && command+=(-progress)
             [ "$1" = terminal ] && command=(script -qec "$(printf '%q ' "${command[@]}")" /dev/null)
+            [ "$1" = one-processor ] && command=(taskset -c "$first_processor" "${command[@]}")
             if [ "$kind" = progress ]; then
                 progress_us+=("$(timed_us "${command[@]}" 2>/dev/null </dev/null)")
             else
@@ -71,3 +76,6 @@ compare_progress window
 
 echo "(c) the same at a terminal, with -progress (the status line) and without"
 (unset DISPLAY; compare_progress terminal)
+
+echo "(d) (b) on one processor"
+compare_progress one-processor

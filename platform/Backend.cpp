@@ -20,3 +20,18 @@ CWindowBackend& AfxGetBackend() {
 void AfxSetBackend(std::unique_ptr<CWindowBackend> backend) {
     CurrentBackend() = std::move(backend);
 }
+
+void AfxHoldWrites(bool bHold) {
+    if (const auto& backend = CurrentBackend())
+        backend->HoldWrites(bHold);
+}
+
+std::optional<std::chrono::steady_clock::time_point> AfxHeldUntil() {
+    const auto& backend = CurrentBackend();
+    return backend ? backend->HeldUntil() : std::nullopt;
+}
+
+void AfxShowHeldWrites() {
+    if (const auto& backend = CurrentBackend())
+        backend->ShowHeldWrites();
+}

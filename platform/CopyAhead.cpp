@@ -4,8 +4,10 @@
 #include "platform/PreparedCopy.h"
 #include "platform/ProcessorCount.h"
 #include "platform/WinBase.h"
+#include "platform/WindowBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 #include <optional>
 #include <utility>
@@ -34,6 +36,13 @@ struct SPrepare {
     }
 };
 
+// What the progress window holds back of the file being placed, shown once the loop has
+// waited for its copy until it is due.
+struct SHeldWrites {
+    std::optional<std::chrono::steady_clock::time_point> Due() const { return AfxHeldUntil(); }
+    void Show() const { AfxShowHeldWrites(); }
+};
+
 unsigned WorkerCount() noexcept {
     const unsigned nCount = std::min(kMostWorkers, UsableProcessorCount());
     return nCount > 1 ? nCount : 0;
@@ -42,17 +51,23 @@ unsigned WorkerCount() noexcept {
 } // namespace
 
 struct CCopyAhead::SAhead {
-    explicit SAhead(unsigned nWorkers) noexcept
-        : pipeline(nWorkers, nWorkers * kQueuedPerWorker, SPrepare{}) {}
+    SAhead(unsigned nWorkers, std::size_t nWindow) noexcept
+        : pipeline(nWorkers, nWindow, SPrepare{}) {}
 
     CopyPipeline<SMadeCopy, SPrepare> pipeline;
     std::size_t nQueued = 0; // the finder's matches before this one were queued or skipped
 };
 
+// Every wait and copy of the loop is here, so the windows may hold back the loop's writes
+// for as long as it runs.
 CCopyAhead::CCopyAhead(const CFileFind& finder, CString strDestination) noexcept
-    : m_finder(finder), m_strDestination(std::move(strDestination)) {}
+    : m_finder(finder), m_strDestination(std::move(strDestination)) {
+    AfxHoldWrites(true);
+}
 
-CCopyAhead::~CCopyAhead() = default;
+CCopyAhead::~CCopyAhead() {
+    AfxHoldWrites(false);
+}
 
 // The workers, started for the first file, so that a search that finds nothing starts none.
 bool CCopyAhead::Start() noexcept {
@@ -60,7 +75,7 @@ bool CCopyAhead::Start() noexcept {
         m_bStarted = true;
         const unsigned nWorkers = WorkerCount();
         if (nWorkers != 0)
-            m_pAhead.reset(new (std::nothrow) SAhead(nWorkers));
+            m_pAhead.reset(new (std::nothrow) SAhead(nWorkers, nWorkers * kQueuedPerWorker));
         if (m_pAhead != nullptr && m_pAhead->pipeline.Workers() == 0)
             m_pAhead.reset();
     }
@@ -87,14 +102,15 @@ void CCopyAhead::QueueAhead() noexcept {
     m_pAhead->nQueued = i;
 }
 
-// A copy that found no room is made once more in its turn, in line, after every copy made
-// or under way ahead is dropped: copies made side by side share the disk, and in line the
-// file has the room the files before it left, as in a run that copies one file at a time.
-// A copy that failed for any other reason (a source that changed, say) is not made again.
+// A copy that found no room is made once more in its turn, after every copy made or under
+// way ahead is dropped: copies made side by side share the disk, and in its turn the file
+// has the room the files before it left, as in a run that copies one file at a time. A
+// copy that failed for any other reason (a source that changed, say) is not made again.
 BOOL CCopyAhead::CopyMatch(const CString& strSource, const CString& strTarget) noexcept {
     if (Start()) {
         QueueAhead();
-        if (std::optional<SMadeCopy> made = m_pAhead->pipeline.Take(strSource, strTarget)) {
+        if (std::optional<SMadeCopy> made =
+                m_pAhead->pipeline.Take(strSource, strTarget, SHeldWrites{})) {
             if (made->pCopy != nullptr)
                 return PlaceCopy(std::move(made->pCopy));
             if (!made->bNoRoom)
@@ -103,5 +119,30 @@ BOOL CCopyAhead::CopyMatch(const CString& strSource, const CString& strTarget) n
             m_pAhead->nQueued = m_finder.m_nNext;
         }
     }
+    return CopyInTurn(strSource, strTarget);
+}
+
+// Copied in its turn, a file whose line the progress window holds back is copied by one
+// worker of its own, queued alone, so that this thread can show the line should the copy
+// take long; where that worker cannot be had, the line is shown first.
+BOOL CCopyAhead::CopyInTurn(const CString& strSource, const CString& strTarget) noexcept {
+    if (AfxHeldUntil() && StartInTurn() && m_pInTurn->pipeline.Queue(strSource, strTarget)) {
+        if (std::optional<SMadeCopy> made =
+                m_pInTurn->pipeline.Take(strSource, strTarget, SHeldWrites{}))
+            return made->pCopy != nullptr && PlaceCopy(std::move(made->pCopy)) ? TRUE : FALSE;
+    }
+    AfxShowHeldWrites();
     return CopyFileA(strSource, strTarget, FALSE);
+}
+
+// Started for the first file copied in its turn while a line is held back, so that a run
+// without a window starts none.
+bool CCopyAhead::StartInTurn() noexcept {
+    if (!m_bInTurnStarted) {
+        m_bInTurnStarted = true;
+        m_pInTurn.reset(new (std::nothrow) SAhead(1, 1));
+        if (m_pInTurn != nullptr && m_pInTurn->pipeline.Workers() == 0)
+            m_pInTurn.reset();
+    }
+    return m_pInTurn != nullptr;
 }

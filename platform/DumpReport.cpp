@@ -95,6 +95,10 @@ void AfxReportStep(const AfxWindow* hDlg) {
     Dump("step", Describe(hDlg));
 }
 
+void AfxReportPainted(const AfxWindow* hDlg) {
+    Dump("painted", Describe(hDlg));
+}
+
 void AfxReportModal(const AfxDialogList& dialogs) {
     Dump("modal", DescribeShown(dialogs));
 }

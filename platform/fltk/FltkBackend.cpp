@@ -24,10 +24,12 @@ void CFltkBackend::WindowCreated(AfxWindow* hDlg) {
 }
 
 // Nothing runs the toolkit's loop while a modeless window is written to, so the backend
-// repaints it itself. A write that comes within the interval of the last repaint shows
-// with the next one, except a text set on another control than the last: that starts a
-// new step ("Restarting HotSync Manager...") and is shown at once, however long the step
-// then takes.
+// repaints it itself, and only on a text: a file's writes are the bar's position, then its
+// line, and a repaint between them would show the position beside the file before's name.
+// A text set on another control than the last starts a new step ("Restarting HotSync
+// Manager...") and is shown at once; so is every text unless writes are held
+// (HoldWrites), where one that comes within the interval of the last repaint waits for the
+// next, or for the holder to show it.
 void CFltkBackend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     CDialogView* pView = ViewOf(hWnd);
     if (pView == nullptr)
@@ -43,7 +45,11 @@ void CFltkBackend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
         m_hLastText = hWnd;
     if (m_nLoops > 0 || !pView->IsShown())
         return;
-    RepaintThrottled(bNewText);
+    m_bHeld = true;
+    if (change.kind == AfxChange::Text &&
+        (bNewText || m_nHolding == 0 ||
+         std::chrono::steady_clock::now() - m_lastRepaint >= kRepaintInterval))
+        Repaint();
     if (bNewText && !pView->Dialog()->bModal)
         AfxReportStep(pView->Dialog());
 }
@@ -96,10 +102,32 @@ CDialogView* CFltkBackend::ViewOf(AfxWindow* hWnd) const {
     return static_cast<CDialogView*>(AfxDialogOf(hWnd)->pView);
 }
 
-void CFltkBackend::RepaintThrottled(bool bNow) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!bNow && now - m_lastRepaint < kRepaintInterval)
+void CFltkBackend::HoldWrites(bool bHold) {
+    if (bHold) {
+        ++m_nHolding;
         return;
-    m_lastRepaint = now;
+    }
+    if (m_nHolding > 0 && --m_nHolding == 0)
+        ShowHeldWrites();
+}
+
+std::optional<std::chrono::steady_clock::time_point> CFltkBackend::HeldUntil() const {
+    if (!m_bHeld || m_nLoops > 0)
+        return std::nullopt;
+    return m_lastRepaint + kRepaintInterval;
+}
+
+void CFltkBackend::ShowHeldWrites() {
+    if (m_bHeld && m_nLoops == 0)
+        Repaint();
+}
+
+void CFltkBackend::Repaint() {
+    m_bHeld = false;
     Fl::check();
+    m_lastRepaint = std::chrono::steady_clock::now();
+    for (const auto& view : m_views) {
+        if (view->IsShown() && !view->Dialog()->bModal)
+            AfxReportPainted(view->Dialog());
+    }
 }

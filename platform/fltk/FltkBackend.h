@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CFltkBackend final : public CWindowBackend {
@@ -21,15 +22,20 @@ public:
     void WindowDestroyed(AfxWindow* hDlg) override;
     bool RunModalLoop(AfxWindow* hDlg) override;
     int MessageBox(const char* text, const char* caption, UINT type) override;
+    void HoldWrites(bool bHold) override;
+    std::optional<std::chrono::steady_clock::time_point> HeldUntil() const override;
+    void ShowHeldWrites() override;
 
 private:
     CDialogView* ViewOf(AfxWindow* hWnd) const;
     AfxDialogList Dialogs() const;
-    void RepaintThrottled(bool bNow);
+    void Repaint();
 
     CDialogUnits m_units;
     std::vector<std::unique_ptr<CDialogView>> m_views; // in the order they were created
     int m_nLoops = 0;                                  // modal loops running
     std::chrono::steady_clock::time_point m_lastRepaint;
     AfxWindow* m_hLastText = nullptr; // the control whose text was set last
+    int m_nHolding = 0;               // HoldWrites(true) not yet ended
+    bool m_bHeld = false;             // a shown modeless window has writes not yet painted
 };

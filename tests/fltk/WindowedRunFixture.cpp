@@ -62,9 +62,11 @@ void WindowedRun::TearDown() {
 }
 
 void WindowedRun::Start(std::vector<std::string> args,
-                        std::map<std::string, std::string> environment) {
+                        std::map<std::string, std::string> environment,
+                        std::function<bool()> prepare) {
     std::filesystem::remove(dump);
     ProgramRun run = Launch(std::move(args), std::move(environment));
+    run.prepare = std::move(prepare);
     m_run = std::async(std::launch::async, [run] { return RunProgram(run); });
 }
 

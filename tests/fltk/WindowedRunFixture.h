@@ -7,6 +7,7 @@
 #include "tests/support/InstallRun.h"
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <string>
@@ -25,7 +26,9 @@ protected:
     void TearDown() override;
 
     // Starts the program on the display with a fresh dump; the run is bounded by a timeout.
-    void Start(std::vector<std::string> args, std::map<std::string, std::string> environment = {});
+    // prepare runs in the child before the program starts (ProgramRun::prepare).
+    void Start(std::vector<std::string> args, std::map<std::string, std::string> environment = {},
+               std::function<bool()> prepare = {});
     // How the program is run for Start: the POSIX program with the toolkit's dump.
     virtual ProgramRun Launch(std::vector<std::string> args,
                               std::map<std::string, std::string> environment) const;
@@ -40,6 +43,9 @@ protected:
         return Destination(userDir);
     }
     virtual std::string ShownLines(const std::string& text) const;
+    // A file of the working folder as the progress window's file line shows it, as the dump
+    // quotes it (no quotes).
+    virtual std::string ShownPath(const std::filesystem::path& path) const { return path.string(); }
 
     // How long a window is waited for unless a test says otherwise.
     static constexpr std::chrono::seconds kWindowWait{30};

@@ -18,8 +18,10 @@ namespace {
 struct SProbe {
     std::mutex mutex;
     std::condition_variable changed;
-    std::set<int> made; // the numbers of the copies made, in any order
-    int nHeld = -1;     // this copy waits until bReleased
+    std::set<int> made;     // the numbers of the copies made, in any order
+    std::thread::id madeBy; // the thread that made the last one
+    int nHeld = -1;         // this copy waits until bReleased
+    bool bHolding = false;  // a worker is held in it
     bool bReleased = false;
     int nFailed = -1;   // this copy cannot be made
     int nThrowing = -1; // making this copy throws
@@ -57,11 +59,15 @@ struct SMake {
     Copy operator()(const CString& source, const CString& target) const {
         const int n = std::stoi(std::string(source.View().substr(1)));
         std::unique_lock lock(probe->mutex);
-        if (n == probe->nHeld)
+        if (n == probe->nHeld) {
+            probe->bHolding = true;
+            probe->changed.notify_all();
             probe->changed.wait(lock, [this] { return probe->bReleased; });
+        }
         if (n == probe->nThrowing)
             throw std::runtime_error("no copy");
         probe->made.insert(n);
+        probe->madeBy = std::this_thread::get_id();
         probe->changed.notify_all();
         if (n == probe->nFailed || target.View() != "t" + std::to_string(n))
             return nullptr;
@@ -100,6 +106,62 @@ TEST(CopyPipeline, AHeldCopyHoldsUpTheTakingOfLaterOnesButNotTheirMaking) {
         EXPECT_EQ((*copy)->n, n);
     }
     EXPECT_FALSE(pipeline.Take(Source(10), Target(10)));
+}
+
+// What the caller holds back is due in a millisecond; the copy is held until it is shown.
+struct SHeldForAMoment {
+    std::optional<std::chrono::steady_clock::time_point> Due() const {
+        return std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+    }
+    void Show() const {
+        {
+            const std::lock_guard lock(probe->mutex);
+            bMadeFirst = probe->made.count(0) != 0;
+        }
+        ++nShown;
+        probe->Release();
+    }
+    SProbe* probe;
+    int& nShown;
+    bool& bMadeFirst;
+};
+
+TEST(CopyPipeline, WhatTheCallerHoldsIsShownWhileTheWaitForTheCopyWantedLastsPastItsDue) {
+    SProbe probe;
+    probe.nHeld = 0;
+    Pipeline pipeline(2, 8, SMake{&probe});
+    QueueFiles(pipeline, 2);
+    {
+        std::unique_lock lock(probe.mutex);
+        ASSERT_TRUE(
+            probe.changed.wait_for(lock, std::chrono::seconds(30), [&] { return probe.bHolding; }));
+    }
+    int nShown = 0;
+    bool bMadeFirst = false;
+    std::optional<Copy> held =
+        pipeline.Take(Source(0), Target(0), SHeldForAMoment{&probe, nShown, bMadeFirst});
+    ASSERT_TRUE(held && *held);
+    EXPECT_EQ(nShown, 1);
+    EXPECT_FALSE(bMadeFirst) << "shown only once the copy was made";
+}
+
+// Taken at once after it was queued, before the worker could begin it: a copy made on the
+// taking thread would hold it up with nothing shown.
+TEST(CopyPipeline, WhileTheCallerHoldsSomethingTheCopyWantedIsLeftToAWorker) {
+    struct SHeldLong {
+        std::optional<std::chrono::steady_clock::time_point> Due() const {
+            return std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        }
+        void Show() const {}
+    };
+    SProbe probe;
+    Pipeline pipeline(1, 1, SMake{&probe});
+    for (int n = 0; n < 20; ++n) {
+        ASSERT_TRUE(pipeline.Queue(Source(n), Target(n))) << n;
+        std::optional<Copy> copy = pipeline.Take(Source(n), Target(n), SHeldLong{});
+        ASSERT_TRUE(copy && *copy) << n;
+        EXPECT_NE(probe.madeBy, std::this_thread::get_id()) << n;
+    }
 }
 
 TEST(CopyPipeline, ACopyThatFailsOrThrowsIsAnEmptyCopyAndTheOthersGoOn) {

@@ -88,6 +88,35 @@ TYPED_TEST_P(WindowScenarios, NotesComeOnlyAfterTheProgressWindowIsGone) {
                                   "DataFile: a.dat", "ReadmeFile: readme.txt", "QELPcopy: Done"}));
 }
 
+// The install aide holds the call for the third of four applications, which comes within
+// a repaint interval of the ones before it: the window shows that file, beside the bar of
+// the two before it, while the call lasts.
+TYPED_TEST_P(WindowScenarios, ProgressWindowShowsTheFileTheInstallAideHolds) {
+    const std::vector<std::string> names = {"a.app", "b.app", "c.app", "d.app"};
+    for (const std::string& name : names)
+        WriteFile(this->work / "apps" / name, "app");
+    WriteFile(this->root / "hold", "INSTAIDE.dll 103 c.app\n");
+    const std::string pattern = this->Native("apps/*.app");
+    this->Start({"-username", "Jane", "-progress", "-applicationpath", pattern});
+    const std::string painted =
+        this->WaitForDump("painted", this->ShownPath(this->work / "apps" / "c.app"));
+    const std::string calls = this->Calls();
+    std::filesystem::remove(this->root / "hold");
+    ASSERT_FALSE(painted.empty()) << "never painted while held:\n" << ReadFile(this->dump);
+    EXPECT_NE(ControlLine(painted, "Progress 1001").find(" \"2 in 0..3\""), std::string::npos)
+        << painted;
+    EXPECT_EQ(calls.find("c.app"), std::string::npos) << "painted after the call:\n" << calls;
+
+    const ProgramResult r = this->Finish();
+    EXPECT_EQ(r.exitStatus, 4) << r.err;
+    std::vector<std::string> lines = {"UserName: Jane", "UserPath: " + this->LoggedDestination(),
+                                      "ApplicationSource: " + pattern};
+    for (const std::string& name : names)
+        lines.push_back("ApplicationFile: " + name);
+    lines.push_back("QELPcopy: Done");
+    EXPECT_EQ(this->Log(), LogOf(lines));
+}
+
 // Numbered paragraphs of a licence's usual length and wording, CR LF line ends, until the
 // text holds at least nBytes; the last line says where it ends.
 inline std::string LicenceText(std::size_t nBytes) {
@@ -215,6 +244,7 @@ TYPED_TEST_P(WindowPickerScenarios, EndsWithoutAUserByCancelCloseBoxEscapeOrOKOn
 
 REGISTER_TYPED_TEST_SUITE_P(WindowScenarios, AgreementIsAnsweredWithKeysAndClicks,
                             LicencesOfAnySizeAndWithNulBytesAreShownWholeAndAccepted,
-                            NotesComeOnlyAfterTheProgressWindowIsGone);
+                            NotesComeOnlyAfterTheProgressWindowIsGone,
+                            ProgressWindowShowsTheFileTheInstallAideHolds);
 REGISTER_TYPED_TEST_SUITE_P(WindowPickerScenarios, ListsTheUsersSortedAndTakesADoubleClickOnARow,
                             EndsWithoutAUserByCancelCloseBoxEscapeOrOKOnNothing);

@@ -7,6 +7,9 @@
 
 #include "tests/fltk/WindowedRunFixture.h"
 
+// The text as the dump quotes it, without the quotes: backslashes doubled.
+std::string DumpText(const std::string& text);
+
 class WineRun : public WindowedRun {
 protected:
     static void SetUpTestSuite();
@@ -23,6 +26,9 @@ protected:
         return WinPath(root / userDir / "QELP") + "\\";
     }
     std::string ShownLines(const std::string& text) const override;
+    std::string ShownPath(const std::filesystem::path& path) const override {
+        return DumpText(WinPath(path));
+    }
 
     // The path as the Windows program sees it, on the drive Wine maps to "/".
     static std::string WinPath(const std::filesystem::path& path);
@@ -33,6 +39,3 @@ private:
     static std::string s_why;
     static bool s_bServed;
 };
-
-// The text as the dump quotes it, without the quotes: backslashes doubled.
-std::string DumpText(const std::string& text);

@@ -2,7 +2,8 @@
 // loop that walks the matches, each put in place by the loop's own thread when the loop
 // reaches it, so that what is placed, shown and logged still comes one file after another
 // in the search's order. Where the process may run on one processor only, or no worker
-// can be started, every file is copied in the loop (CopyFileA).
+// can be started, every file is copied in its turn: in the loop (CopyFileA), or by one
+// worker while the loop waits and the progress window holds back the file's line.
 #pragma once
 
 #include "platform/FileFind.h"
@@ -14,12 +15,15 @@
 class CCopyAhead {
 public:
     // Copies for the matches of finder (which the loop walks) into strDestination + each
-    // match's name. No worker starts before the first file.
+    // match's name. No worker starts before the first file. While it lives, the progress
+    // window may hold back what the loop writes to it for a repaint interval: CopyMatch
+    // shows it before it waits or copies for longer.
     CCopyAhead(const CFileFind& finder, CString strDestination) noexcept;
     CCopyAhead(const CCopyAhead&) = delete;
     CCopyAhead& operator=(const CCopyAhead&) = delete;
-    // Waits for the copies under way and drops every copy that was not put in place: its
-    // target is untouched and nothing of it is left.
+    // Shows what the progress window still holds back, waits for the copies under way and
+    // drops every copy that was not put in place: its target is untouched and nothing of it
+    // is left.
     ~CCopyAhead();
 
     // Copies strSource, the finder's current match, to strTarget, replacing a file there,
@@ -32,9 +36,13 @@ private:
 
     bool Start() noexcept;
     void QueueAhead() noexcept;
+    BOOL CopyInTurn(const CString& strSource, const CString& strTarget) noexcept;
+    bool StartInTurn() noexcept;
 
     const CFileFind& m_finder;
     const CString m_strDestination;
-    std::unique_ptr<SAhead> m_pAhead; // null: every file is copied in the loop
-    bool m_bStarted = false;          // the workers were asked for
+    std::unique_ptr<SAhead> m_pAhead;  // null: every file is copied in its turn
+    std::unique_ptr<SAhead> m_pInTurn; // one worker for a copy made in its turn; may be null
+    bool m_bStarted = false;           // the workers were asked for
+    bool m_bInTurnStarted = false;     // the one worker was asked for
 };

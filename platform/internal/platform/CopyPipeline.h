@@ -7,6 +7,7 @@
 #include "platform/String.h"
 #include "platform/TakeNoSignals.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,12 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+// What Take shows while it waits where the caller holds nothing back.
+struct SNothingHeld {
+    std::optional<std::chrono::steady_clock::time_point> Due() const { return std::nullopt; }
+    void Show() const {}
+};
 
 // Copy is what a made copy is held in (empty: it could not be made; destroying one drops
 // it); make(source, target) makes one on any thread.
@@ -68,16 +75,22 @@ public:
 
     // The oldest queued copy when it is the one of source to target: waited for, or made on
     // this thread when no worker has begun it. Copies queued before it are dropped. Nothing
-    // when it was not queued, and the caller copies the file itself.
-    std::optional<Copy> Take(const CString& source, const CString& target) noexcept {
+    // when it was not queued, and the caller copies the file itself. While the caller holds
+    // something back to show (held.Due(): when it is due), the copy wanted is left to a
+    // worker, and what is held is shown (held.Show(), without the lock) once the wait for
+    // the copy reaches Due.
+    template <typename Held = SNothingHeld>
+    std::optional<Copy> Take(const CString& source, const CString& target,
+                             Held held = {}) noexcept {
         return TakeFirst(
-            [&](const SJob& job) { return job.source == source && job.target == target; }, true);
+            [&](const SJob& job) { return job.source == source && job.target == target; }, true,
+            held);
     }
 
     // Drops every queued copy, once those under way are made; the next copy queued is the
     // only one the workers make.
     void DropAll() noexcept {
-        TakeFirst([](const SJob&) { return false; }, false);
+        TakeFirst([](const SJob&) { return false; }, false, SNothingHeld{});
     }
 
 private:
@@ -89,14 +102,17 @@ private:
     };
 
     // The oldest queued copy for which wanted(job) holds, the ones before it dropped; with
-    // bWake the sleeping workers are woken for the jobs after it as they are needed.
-    template <typename Wanted> std::optional<Copy> TakeFirst(Wanted wanted, bool bWake) noexcept {
+    // bWake the sleeping workers are woken for the jobs after it as they are needed; held as
+    // Take says.
+    template <typename Wanted, typename Held>
+    std::optional<Copy> TakeFirst(Wanted wanted, bool bWake, const Held& held) noexcept {
         std::unique_lock lock(m_mutex);
         while (!m_jobs.empty()) {
             SJob& job = m_jobs.front();
             const bool bWanted = wanted(job);
+            const auto due = bWanted ? held.Due() : std::nullopt;
             std::optional<Copy> copy;
-            if (m_nBegun == m_nTaken) {
+            if (m_nBegun == m_nTaken && !due) {
                 // No worker has it: made here (or just dropped), with the lock let go; only
                 // this thread removes jobs, so job stays where it is.
                 ++m_nBegun;
@@ -106,10 +122,17 @@ private:
                 lock.lock();
             } else {
                 // Waiting, the taker has time to spare for a wake: the workers should be
-                // making the copies after this one meanwhile.
+                // making the copies after this one meanwhile (and this one, where it is left
+                // to them).
                 if (bWake && !job.bMade)
                     WakeSleepers();
-                m_made.wait(lock, [&job] { return job.bMade; });
+                const auto made = [&job] { return job.bMade; };
+                if (due && !m_made.wait_until(lock, *due, made)) {
+                    lock.unlock();
+                    held.Show();
+                    lock.lock();
+                }
+                m_made.wait(lock, made);
                 copy.emplace(std::move(job.copy));
             }
             m_jobs.pop_front();

@@ -5,7 +5,9 @@
 
 #include "platform/Windows.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,12 +84,30 @@ public:
     virtual bool RunModalLoop(AfxWindow* hDlg) = 0;
     // Shows a message box and waits until it is dismissed; the button pressed.
     virtual int MessageBox(const char* text, const char* caption, UINT type) = 0;
+
+    // Between HoldWrites(true) and HoldWrites(false) the backend may hold back writes to
+    // modeless windows for up to a repaint interval: a loop of the layer's runs there that
+    // shows them (ShowHeldWrites) before it waits or works past HeldUntil. Anywhere else a
+    // text is shown as it is set, since the call that follows it may take any time. The
+    // end of holding shows what is still held; the calls nest.
+    virtual void HoldWrites(bool /*bHold*/) {}
+    // When what is held back is due to be shown; none when nothing is held.
+    virtual std::optional<std::chrono::steady_clock::time_point> HeldUntil() const {
+        return std::nullopt;
+    }
+    // Shows at once what is held back; nothing when nothing is.
+    virtual void ShowHeldWrites() {}
 };
 
 // The backend in use, chosen on first use when none was installed.
 CWindowBackend& AfxGetBackend();
 // Installs a backend in place of the current one (tests install a scripted one).
 void AfxSetBackend(std::unique_ptr<CWindowBackend> backend);
+// The backend in use, if any, holds back writes or no longer does, says when what it holds
+// is due, and shows it (CWindowBackend's three calls); none chooses a backend.
+void AfxHoldWrites(bool bHold);
+std::optional<std::chrono::steady_clock::time_point> AfxHeldUntil();
+void AfxShowHeldWrites();
 // The backend for this process when none was installed: defined once per program.
 std::unique_ptr<CWindowBackend> AfxCreateDefaultBackend();
 

@@ -54,6 +54,8 @@ using AfxDialogList = std::vector<const AfxWindow*>;
 void AfxReportShown(const AfxWindow* hDlg);
 // A text of a modeless window's control starts a new step ("Restarting HotSync Manager...").
 void AfxReportStep(const AfxWindow* hDlg);
+// A modeless window has been repainted: what it shows now is on the screen.
+void AfxReportPainted(const AfxWindow* hDlg);
 // A modal dialog waits for its answer; the shown ones of dialogs are on the screen.
 void AfxReportModal(const AfxDialogList& dialogs);
 // A message box is up, or about to come up where it is the system's, above the shown ones

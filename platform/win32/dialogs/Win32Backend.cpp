@@ -104,9 +104,11 @@ void CWin32Backend::WindowCreated(AfxWindow* hDlg) {
 }
 
 // Nothing runs a loop while a modeless window is written to, so the backend repaints it
-// itself. A write that comes within the interval of the last repaint shows with the next
-// one, except a text set on another control than the last: that starts a new step
-// ("Restarting HotSync Manager...") and is shown at once, however long the step then takes.
+// itself, and only on a text: a file's writes are the bar's position, then its line, and a
+// repaint between them would show the position beside the file before's name. A text set
+// on another control than the last starts a new step ("Restarting HotSync Manager...") and
+// is shown at once; so is every text unless writes are held (HoldWrites), where one that
+// comes before the next repaint is due waits for it, or for the holder to show it.
 void CWin32Backend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     View* pView = ViewOf(hWnd);
     if (pView == nullptr || m_bFromScreen)
@@ -128,12 +130,36 @@ void CWin32Backend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     }
     if (std::find(m_pending.begin(), m_pending.end(), hWnd) == m_pending.end())
         m_pending.push_back(hWnd);
-    const bool bNewText = change.kind == AfxChange::Text && hWnd != m_hLastText;
-    if (change.kind == AfxChange::Text)
-        m_hLastText = hWnd;
-    RepaintThrottled(bNewText);
+    if (change.kind != AfxChange::Text)
+        return;
+    const bool bNewText = hWnd != m_hLastText;
+    m_hLastText = hWnd;
+    if (bNewText || m_nHolding == 0 || NowUs() >= m_nNextRepaintUs)
+        Repaint();
     if (bNewText)
         AfxReportStep(hDlg);
+}
+
+void CWin32Backend::HoldWrites(bool bHold) {
+    if (bHold) {
+        ++m_nHolding;
+        return;
+    }
+    if (m_nHolding > 0 && --m_nHolding == 0)
+        ShowHeldWrites();
+}
+
+// The time on the standard clock that is as far off as the next repaint on NowUs's.
+std::optional<std::chrono::steady_clock::time_point> CWin32Backend::HeldUntil() const {
+    if (m_pending.empty())
+        return std::nullopt;
+    return std::chrono::steady_clock::now() +
+           std::chrono::microseconds(std::max<LONGLONG>(0, m_nNextRepaintUs - NowUs()));
+}
+
+void CWin32Backend::ShowHeldWrites() {
+    if (!m_pending.empty())
+        Repaint();
 }
 
 void CWin32Backend::WindowDestroyed(AfxWindow* hDlg) {
@@ -298,12 +324,6 @@ void CWin32Backend::SyncControl(AfxWindow* hCtl) {
     }
 }
 
-void CWin32Backend::RepaintThrottled(bool bNow) {
-    if (!bNow && NowUs() < m_nNextRepaintUs)
-        return;
-    Repaint();
-}
-
 // The waiting writes reach the real controls, then every window paints what changed.
 void CWin32Backend::Repaint() {
     const LONGLONG nStart = NowUs();
@@ -317,6 +337,10 @@ void CWin32Backend::Repaint() {
     PumpMessages();
     const LONGLONG nEnd = NowUs();
     m_nNextRepaintUs = nEnd + std::max(kRepaintIntervalUs, (nEnd - nStart) * kRepaintCostFactor);
+    for (const auto& [hDlg, view] : m_views) {
+        if (view->hWnd != nullptr && !hDlg->bModal)
+            AfxReportPainted(hDlg);
+    }
 }
 
 AfxDialogList CWin32Backend::Dialogs() const {

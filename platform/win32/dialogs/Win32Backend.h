@@ -8,8 +8,10 @@
 #include "platform/WindowBackend.h"
 #include "platform/WindowReport.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ public:
     void WindowDestroyed(AfxWindow* hDlg) override;
     bool RunModalLoop(AfxWindow* hDlg) override;
     int MessageBox(const char* text, const char* caption, UINT type) override;
+    void HoldWrites(bool bHold) override;
+    std::optional<std::chrono::steady_clock::time_point> HeldUntil() const override;
+    void ShowHeldWrites() override;
 
     // The real dialog of a model dialog while it is on the screen; its creation parameter.
     struct View {
@@ -40,7 +45,6 @@ private:
     void ReadSelections(const View& view);
     void Apply(AfxWindow* hWnd, const AfxChange& change);
     void SyncControl(AfxWindow* hCtl);
-    void RepaintThrottled(bool bNow);
     void Repaint();
     AfxDialogList Dialogs() const;
 
@@ -48,6 +52,7 @@ private:
     std::vector<AfxWindow*> m_pending; // controls of modeless dialogs whose state waits to be shown
     AfxWindow* m_hLastText = nullptr;  // the control whose text was set last
     LONGLONG m_nNextRepaintUs = 0;     // when a throttled repaint may come, on NowUs's clock
+    int m_nHolding = 0;                // HoldWrites(true) not yet ended
     bool m_bFromScreen = false;        // the model is being told what the person did
 };
 
