@@ -4,11 +4,17 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
 
 constexpr std::chrono::seconds kPaintWait{2};
+// The window's first exposure is often read off the connection while the window is being
+// mapped, and an event waiting in that queue wakes no wait for the connection: without a
+// window manager, whose events would wake it, one long wait sat out the whole two seconds.
+// Each short wait ends by handling what is queued.
+constexpr std::chrono::milliseconds kPaintSlice{5};
 
 } // namespace
 
@@ -32,7 +38,9 @@ bool CDialogWindow::ShowPainted(bool bCentre) {
         const auto now = Clock::now();
         if (now >= deadline)
             break;
-        Fl::wait(std::chrono::duration<double>(deadline - now).count());
+        Fl::wait(
+            std::chrono::duration<double>(std::min<Clock::duration>(deadline - now, kPaintSlice))
+                .count());
     }
     Fl::flush();
     return m_bPainted;
