@@ -23,9 +23,16 @@ struct SProbe {
     int nHeld = -1;         // this copy waits until bReleased
     bool bHolding = false;  // a worker is held in it
     bool bReleased = false;
-    int nFailed = -1;   // this copy cannot be made
-    int nThrowing = -1; // making this copy throws
-    int nLive = 0;      // copies made and not yet dropped
+    int nFailed = -1;    // this copy cannot be made
+    int nThrowing = -1;  // making this copy throws
+    int nLive = 0;       // copies made and not yet dropped
+    int nReleasing = -1; // dropping this copy releases the held one
+
+    // Waits, at most a while, until a worker is held in copy nHeld.
+    bool WaitHolding() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [this] { return bHolding; });
+    }
 
     // Waits, at most a while, until the copies numbered from nFirst to nLast are made.
     bool WaitMade(int nFirst, int nLast) {
@@ -49,6 +56,10 @@ struct SMade {
     ~SMade() {
         const std::lock_guard lock(probe.mutex);
         --probe.nLive;
+        if (n == probe.nReleasing) {
+            probe.bReleased = true;
+            probe.changed.notify_all();
+        }
     }
     SProbe& probe;
     int n;
@@ -131,11 +142,7 @@ TEST(CopyPipeline, WhatTheCallerHoldsIsShownWhileTheWaitForTheCopyWantedLastsPas
     probe.nHeld = 0;
     Pipeline pipeline(2, 8, SMake{&probe});
     QueueFiles(pipeline, 2);
-    {
-        std::unique_lock lock(probe.mutex);
-        ASSERT_TRUE(
-            probe.changed.wait_for(lock, std::chrono::seconds(30), [&] { return probe.bHolding; }));
-    }
+    ASSERT_TRUE(probe.WaitHolding());
     int nShown = 0;
     bool bMadeFirst = false;
     std::optional<Copy> held =
@@ -196,15 +203,14 @@ TEST(CopyPipeline, TakingAnotherFileDropsTheCopiesQueuedBeforeIt) {
 TEST(CopyPipeline, DroppingAllWaitsForTheCopiesUnderWayAndLeavesRoomForNewOnes) {
     SProbe probe;
     probe.nHeld = 1;
+    // Copy 1 is under way when dropping begins, and is let go only by the dropping of copy 0
+    // before it, so that the dropping must wait for it.
+    probe.nReleasing = 0;
     Pipeline pipeline(2, 4, SMake{&probe});
     QueueFiles(pipeline, 4);
     ASSERT_TRUE(probe.WaitMade(0, 0));
-    std::thread release([&probe] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        probe.Release();
-    });
+    ASSERT_TRUE(probe.WaitHolding());
     pipeline.DropAll();
-    release.join();
     EXPECT_EQ(probe.nLive, 0) << "a copy was left, or one under way not waited for";
     for (int n = 4; n < 8; ++n)
         ASSERT_TRUE(pipeline.Queue(Source(n), Target(n))) << n;
