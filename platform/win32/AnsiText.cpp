@@ -1,16 +1,18 @@
 #include "platform/win32/AnsiText.h"
 
+#include "platform/win32/MeasuredConversion.h"
+
 #include <climits>
 
 std::wstring AfxWiden(std::string_view text) {
     if (text.empty() || text.size() > INT_MAX)
         return {};
     const int nText = static_cast<int>(text.size());
-    const int nWide = ::MultiByteToWideChar(CP_ACP, 0, text.data(), nText, nullptr, 0);
-    if (nWide <= 0)
+    std::wstring wide;
+    if (!AfxConvertMeasured(wide, [&](wchar_t* pOut, int nOut) {
+            return ::MultiByteToWideChar(CP_ACP, 0, text.data(), nText, pOut, nOut);
+        }))
         return {};
-    std::wstring wide(static_cast<std::size_t>(nWide), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), nText, wide.data(), nWide);
     return wide;
 }
 
@@ -27,14 +29,13 @@ bool AfxNarrow(std::wstring_view text, std::string& rOut) {
     BOOL bUsedDefault = FALSE;
     BOOL* pUsedDefault = bUtf8 ? nullptr : &bUsedDefault;
     const int nText = static_cast<int>(text.size());
-    const int nOut = ::WideCharToMultiByte(CP_ACP, dwFlags, text.data(), nText, nullptr, 0,
-                                           bUtf8 ? nullptr : "?", pUsedDefault);
-    if (nOut <= 0)
-        return false;
-    rOut.resize(static_cast<std::size_t>(nOut));
-    ::WideCharToMultiByte(CP_ACP, dwFlags, text.data(), nText, rOut.data(), nOut,
-                          bUtf8 ? nullptr : "?", pUsedDefault);
-    return !bUsedDefault && AfxWiden(rOut) == text;
+    return AfxConvertMeasured(rOut,
+                              [&](char* pOut, int nOut) {
+                                  return ::WideCharToMultiByte(CP_ACP, dwFlags, text.data(), nText,
+                                                               pOut, nOut, bUtf8 ? nullptr : "?",
+                                                               pUsedDefault);
+                              }) &&
+           !bUsedDefault && AfxWiden(rOut) == text;
 }
 
 std::wstring AfxExtendedPath(std::string_view path) {
