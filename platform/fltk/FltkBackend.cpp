@@ -47,7 +47,7 @@ void CFltkBackend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
         return;
     m_bHeld = true;
     if (change.kind == AfxChange::Text &&
-        (bNewText || m_nHolding == 0 ||
+        (bNewText || !Holding() ||
          std::chrono::steady_clock::now() - m_lastRepaint >= kRepaintInterval))
         Repaint();
     if (bNewText && !pView->Dialog()->bModal)
@@ -100,15 +100,6 @@ AfxDialogList CFltkBackend::Dialogs() const {
 
 CDialogView* CFltkBackend::ViewOf(AfxWindow* hWnd) const {
     return static_cast<CDialogView*>(AfxDialogOf(hWnd)->pView);
-}
-
-void CFltkBackend::HoldWrites(bool bHold) {
-    if (bHold) {
-        ++m_nHolding;
-        return;
-    }
-    if (m_nHolding > 0 && --m_nHolding == 0)
-        ShowHeldWrites();
 }
 
 std::optional<std::chrono::steady_clock::time_point> CFltkBackend::HeldUntil() const {

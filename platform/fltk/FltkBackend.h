@@ -22,7 +22,6 @@ public:
     void WindowDestroyed(AfxWindow* hDlg) override;
     bool RunModalLoop(AfxWindow* hDlg) override;
     int MessageBox(const char* text, const char* caption, UINT type) override;
-    void HoldWrites(bool bHold) override;
     std::optional<std::chrono::steady_clock::time_point> HeldUntil() const override;
     void ShowHeldWrites() override;
 
@@ -36,6 +35,5 @@ private:
     int m_nLoops = 0;                                  // modal loops running
     std::chrono::steady_clock::time_point m_lastRepaint;
     AfxWindow* m_hLastText = nullptr; // the control whose text was set last
-    int m_nHolding = 0;               // HoldWrites(true) not yet ended
     bool m_bHeld = false;             // a shown modeless window has writes not yet painted
 };

@@ -90,13 +90,27 @@ public:
     // shows them (ShowHeldWrites) before it waits or works past HeldUntil. Anywhere else a
     // text is shown as it is set, since the call that follows it may take any time. The
     // end of holding shows what is still held; the calls nest.
-    virtual void HoldWrites(bool /*bHold*/) {}
+    void HoldWrites(bool bHold) {
+        if (bHold) {
+            ++m_nHolding;
+            return;
+        }
+        if (m_nHolding > 0 && --m_nHolding == 0)
+            ShowHeldWrites();
+    }
     // When what is held back is due to be shown; none when nothing is held.
     virtual std::optional<std::chrono::steady_clock::time_point> HeldUntil() const {
         return std::nullopt;
     }
     // Shows at once what is held back; nothing when nothing is.
     virtual void ShowHeldWrites() {}
+
+protected:
+    // Inside HoldWrites(true) and HoldWrites(false).
+    bool Holding() const { return m_nHolding > 0; }
+
+private:
+    int m_nHolding = 0; // HoldWrites(true) not yet ended
 };
 
 // The backend in use, chosen on first use when none was installed.

@@ -134,19 +134,10 @@ void CWin32Backend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
         return;
     const bool bNewText = hWnd != m_hLastText;
     m_hLastText = hWnd;
-    if (bNewText || m_nHolding == 0 || NowUs() >= m_nNextRepaintUs)
+    if (bNewText || !Holding() || NowUs() >= m_nNextRepaintUs)
         Repaint();
     if (bNewText)
         AfxReportStep(hDlg);
-}
-
-void CWin32Backend::HoldWrites(bool bHold) {
-    if (bHold) {
-        ++m_nHolding;
-        return;
-    }
-    if (m_nHolding > 0 && --m_nHolding == 0)
-        ShowHeldWrites();
 }
 
 // The time on the standard clock that is as far off as the next repaint on NowUs's.

@@ -24,7 +24,6 @@ public:
     void WindowDestroyed(AfxWindow* hDlg) override;
     bool RunModalLoop(AfxWindow* hDlg) override;
     int MessageBox(const char* text, const char* caption, UINT type) override;
-    void HoldWrites(bool bHold) override;
     std::optional<std::chrono::steady_clock::time_point> HeldUntil() const override;
     void ShowHeldWrites() override;
 
@@ -52,7 +51,6 @@ private:
     std::vector<AfxWindow*> m_pending; // controls of modeless dialogs whose state waits to be shown
     AfxWindow* m_hLastText = nullptr;  // the control whose text was set last
     LONGLONG m_nNextRepaintUs = 0;     // when a throttled repaint may come, on NowUs's clock
-    int m_nHolding = 0;                // HoldWrites(true) not yet ended
     bool m_bFromScreen = false;        // the model is being told what the person did
 };
 
