@@ -57,6 +57,32 @@ TEST_F(FileTransfer, CountsAboveTheExitStatusRangeFollowThePlatformsRule) {
     EXPECT_EQ(LogLines().size(), 4u + 300u + 1u) << "the log still names every file";
 }
 
+// Where nobody can see a window (no display, no terminal; under Wine a desktop that takes
+// no window) the progress window is answered as nothing at all: every file is copied,
+// counted and logged, and nothing is written for anyone to read.
+TEST_F(FileTransfer, ProgressWithNoOneToSeeItCopiesEveryFileAndShowsNothing) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("f" + std::to_string(i) + ".dat");
+    const std::string data = Files("data", names);
+    const std::string apps = Files("apps", {"x.app"}, ".app");
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", data, "-applicationpath", apps,
+                                 "-progress", "-restarthotsync"});
+    EXPECT_EQ(r.exitStatus, ExitStatusOf(301)) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 4u + 300u + 4u) << Log();
+    EXPECT_EQ(lines[304], "ApplicationSource: " + apps);
+    EXPECT_EQ(lines[305], "ApplicationFile: x.app");
+    EXPECT_EQ(lines[306], "HotSyncManager: Restarted");
+    EXPECT_EQ(lines[307], "QELPcopy: Done");
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(root / "JaneS" / "QELP"), fs::directory_iterator()),
+        300);
+    EXPECT_EQ(ReadFile(root / "JaneS" / "QELP" / "f299.dat"), "content of f299.dat");
+}
+
 TEST_F(FileTransfer, InstallAideAnswers) {
     struct Case {
         const char* what;

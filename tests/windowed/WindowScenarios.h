@@ -117,6 +117,48 @@ TYPED_TEST_P(WindowScenarios, ProgressWindowShowsTheFileTheInstallAideHolds) {
     EXPECT_EQ(this->Log(), LogOf(lines));
 }
 
+// The first data file is on the screen before it is in place, although the workers copy the
+// files after it meanwhile: the first paint that shows a file shows the first one, at the
+// bar's start, below the step's status line.
+TYPED_TEST_P(WindowScenarios, ProgressWindowShowsTheFirstFileBeforeItIsInPlace) {
+    constexpr int kFiles = 200;
+    std::vector<std::string> names;
+    for (int i = 0; i < kFiles; ++i) {
+        names.push_back("f" + std::to_string(1000 + i).substr(1) + ".dat");
+        WriteFile(this->work / "data" / names.back(), "data");
+    }
+    const std::string pattern = this->Native("data/*.dat");
+    this->Start({"-username", "Jane", "-datapath", pattern, "-progress"});
+    const ProgramResult r = this->Finish();
+    EXPECT_EQ(r.exitStatus, kFiles) << r.err;
+    const std::vector<std::string> lines = this->LogLines();
+    ASSERT_EQ(lines.size(), 4u + kFiles + 1u) << this->Log();
+    EXPECT_EQ(lines[4], "DataFile: " + names.front());
+
+    // The blocks of the dump in their order; the first whose file line is not empty.
+    const std::string blocks = ReadFile(this->dump);
+    std::string first;
+    for (std::size_t at = blocks.find("== "); at != std::string::npos && first.empty();) {
+        const std::size_t next = blocks.find("\n== ", at);
+        const std::string block =
+            blocks.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at);
+        const std::string file = ControlLine(block, "Static 1003");
+        if ((block.starts_with("== painted\n") || block.starts_with("== shown\n")) &&
+            !file.empty() && !file.ends_with("\"\""))
+            first = block;
+        at = next == std::string::npos ? next : next + 1;
+    }
+    ASSERT_FALSE(first.empty()) << "no file was ever shown:\n" << blocks;
+    EXPECT_NE(ControlLine(first, "Static 1003")
+                  .find(" \"" + this->ShownPath(this->work / "data" / names.front()) + "\""),
+              std::string::npos)
+        << first;
+    EXPECT_NE(ControlLine(first, "Progress 1001").find(" \"0 in 0.." + std::to_string(kFiles - 1)),
+              std::string::npos)
+        << first;
+    EXPECT_NE(ControlLine(first, "Static 1002").find(" \"To "), std::string::npos) << first;
+}
+
 // Numbered paragraphs of a licence's usual length and wording, CR LF line ends, until the
 // text holds at least nBytes; the last line says where it ends.
 inline std::string LicenceText(std::size_t nBytes) {
@@ -245,6 +287,7 @@ TYPED_TEST_P(WindowPickerScenarios, EndsWithoutAUserByCancelCloseBoxEscapeOrOKOn
 REGISTER_TYPED_TEST_SUITE_P(WindowScenarios, AgreementIsAnsweredWithKeysAndClicks,
                             LicencesOfAnySizeAndWithNulBytesAreShownWholeAndAccepted,
                             NotesComeOnlyAfterTheProgressWindowIsGone,
+                            ProgressWindowShowsTheFirstFileBeforeItIsInPlace,
                             ProgressWindowShowsTheFileTheInstallAideHolds);
 REGISTER_TYPED_TEST_SUITE_P(WindowPickerScenarios, ListsTheUsersSortedAndTakesADoubleClickOnARow,
                             EndsWithoutAUserByCancelCloseBoxEscapeOrOKOnNothing);
