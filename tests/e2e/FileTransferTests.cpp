@@ -48,10 +48,16 @@ TEST_F(FileTransfer, CompletedRunLeavesEveryLineInOrder) {
                "QELPcopy: Done"}));
 }
 
-TEST_F(FileTransfer, CountsAboveTheExitStatusRangeFollowThePlatformsRule) {
+// f0.dat, f1.dat, ...: more files than an exit status counts.
+std::vector<std::string> NumberedNames(int nCount) {
     std::vector<std::string> names;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < nCount; ++i)
         names.push_back("f" + std::to_string(i) + ".dat");
+    return names;
+}
+
+TEST_F(FileTransfer, CountsAboveTheExitStatusRangeFollowThePlatformsRule) {
+    const std::vector<std::string> names = NumberedNames(300);
     const ProgramResult r = Run({"-username", "Jane", "-datapath", Files("data", names)});
     EXPECT_EQ(r.exitStatus, ExitStatusOf(300));
     EXPECT_EQ(LogLines().size(), 4u + 300u + 1u) << "the log still names every file";
@@ -61,9 +67,7 @@ TEST_F(FileTransfer, CountsAboveTheExitStatusRangeFollowThePlatformsRule) {
 // no window) the progress window is answered as nothing at all: every file is copied,
 // counted and logged, and nothing is written for anyone to read.
 TEST_F(FileTransfer, ProgressWithNoOneToSeeItCopiesEveryFileAndShowsNothing) {
-    std::vector<std::string> names;
-    for (int i = 0; i < 300; ++i)
-        names.push_back("f" + std::to_string(i) + ".dat");
+    const std::vector<std::string> names = NumberedNames(300);
     const std::string data = Files("data", names);
     const std::string apps = Files("apps", {"x.app"}, ".app");
     const ProgramResult r = Run({"-username", "Jane", "-datapath", data, "-applicationpath", apps,

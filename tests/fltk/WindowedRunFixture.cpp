@@ -24,18 +24,6 @@ std::string TitlePattern(const std::string& title) {
     return pattern + "$";
 }
 
-std::vector<std::string> Blocks(const std::string& dumpText) {
-    std::vector<std::string> blocks;
-    std::size_t start = dumpText.find("== ");
-    while (start != std::string::npos) {
-        const std::size_t next = dumpText.find("\n== ", start);
-        const std::size_t end = next == std::string::npos ? dumpText.size() : next + 1;
-        blocks.push_back(dumpText.substr(start, end - start));
-        start = next == std::string::npos ? next : next + 1;
-    }
-    return blocks;
-}
-
 } // namespace
 
 void WindowedRun::SetUpTestSuite() {
@@ -131,7 +119,7 @@ std::string WindowedRun::WaitForDump(const std::string& event, const std::string
     const std::string quoted = "\"" + title + "\"";
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (std::chrono::steady_clock::now() < deadline) {
-        for (const std::string& block : Blocks(ReadFile(dump))) {
+        for (const std::string& block : DumpBlocks(ReadFile(dump))) {
             if (block.rfind(head, 0) == 0 && block.find(quoted) != std::string::npos)
                 return block;
         }
@@ -163,6 +151,18 @@ void WindowedRun::CloseBox(const std::string& window) {
                 {"10", "wmctrl", "-i", "-c", window},
                 {},
                 {{"DISPLAY", DisplayName()}}});
+}
+
+std::vector<std::string> DumpBlocks(const std::string& dumpText) {
+    std::vector<std::string> blocks;
+    std::size_t start = dumpText.find("== ");
+    while (start != std::string::npos) {
+        const std::size_t next = dumpText.find("\n== ", start);
+        const std::size_t end = next == std::string::npos ? dumpText.size() : next + 1;
+        blocks.push_back(dumpText.substr(start, end - start));
+        start = next == std::string::npos ? next : next + 1;
+    }
+    return blocks;
 }
 
 std::string ControlLine(const std::string& block, const std::string& control) {

@@ -81,6 +81,8 @@ private:
     std::future<ProgramResult> m_run;
 };
 
+// The dump's blocks in their order, each from its "== EVENT" line.
+std::vector<std::string> DumpBlocks(const std::string& dumpText);
 // The line of the dump block that starts with the control's kind and id ("Button 1005").
 std::string ControlLine(const std::string& block, const std::string& control);
 // The control's place in its window, from its dump line; all zero when it is not there.

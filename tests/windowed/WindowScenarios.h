@@ -135,18 +135,16 @@ TYPED_TEST_P(WindowScenarios, ProgressWindowShowsTheFirstFileBeforeItIsInPlace) 
     ASSERT_EQ(lines.size(), 4u + kFiles + 1u) << this->Log();
     EXPECT_EQ(lines[4], "DataFile: " + names.front());
 
-    // The blocks of the dump in their order; the first whose file line is not empty.
+    // The first block painted or shown whose file line is not empty.
     const std::string blocks = ReadFile(this->dump);
     std::string first;
-    for (std::size_t at = blocks.find("== "); at != std::string::npos && first.empty();) {
-        const std::size_t next = blocks.find("\n== ", at);
-        const std::string block =
-            blocks.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at);
+    for (const std::string& block : DumpBlocks(blocks)) {
         const std::string file = ControlLine(block, "Static 1003");
         if ((block.starts_with("== painted\n") || block.starts_with("== shown\n")) &&
-            !file.empty() && !file.ends_with("\"\""))
+            !file.empty() && !file.ends_with("\"\"")) {
             first = block;
-        at = next == std::string::npos ? next : next + 1;
+            break;
+        }
     }
     ASSERT_FALSE(first.empty()) << "no file was ever shown:\n" << blocks;
     EXPECT_NE(ControlLine(first, "Static 1003")
