@@ -78,6 +78,13 @@ bool CCopyAhead::Start() noexcept {
             m_pAhead.reset(new (std::nothrow) SAhead(nWorkers, nWorkers * kQueuedPerWorker));
         if (m_pAhead != nullptr && m_pAhead->pipeline.Workers() == 0)
             m_pAhead.reset();
+        if (m_pAhead != nullptr) {
+            // The first copies are made while the names they are placed under are looked up.
+            QueueAhead();
+            const std::size_t nFirst = m_finder.m_nNext - 1;
+            LookUpTargets(m_strDestination, m_finder.m_matches.size() - nFirst, nWorkers,
+                          [this, nFirst](std::size_t i) { return m_finder.NameAt(nFirst + i); });
+        }
     }
     return m_pAhead != nullptr;
 }

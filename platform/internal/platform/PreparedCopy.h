@@ -5,6 +5,8 @@
 
 #include "platform/String.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 
 // What a made copy holds until it is placed or dropped (a descriptor, a temporary name);
@@ -27,3 +29,11 @@ PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget, 
 // The placing thread: puts the copy at its target's name. FALSE when it cannot be put there;
 // an old target then stays as it was and nothing of the copy is left.
 BOOL PlaceCopy(PreparedCopyPtr pCopy);
+
+// The placing thread, before the first of a run's copies into strFolder ("" or a folder
+// ending in its separator) is placed: looks up the names the copies will be placed under,
+// nameAt(i) for each i below nCount, on nThreads threads at once, where the file system
+// then places them more cheaply, and stops early where the look-ups are slow (a network
+// folder). Nothing on disk changes; nothing where looking up does not pay.
+void LookUpTargets(const CString& strFolder, std::size_t nCount, unsigned nThreads,
+                   const std::function<const char*(std::size_t)>& nameAt) noexcept;
