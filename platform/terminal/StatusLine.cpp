@@ -65,7 +65,10 @@ void CStatusLine::ScheduleLocked() {
             return;
         }
     }
-    m_wake.notify_one();
+    // A thread waiting for its next drawing's time draws the newest state then: only one
+    // waiting for a state is woken, so that a line changed at every file costs no wake.
+    if (m_bThreadIdle)
+        m_wake.notify_one();
 }
 
 void CStatusLine::EndLine() {
@@ -129,7 +132,9 @@ void CStatusLine::EraseLocked() {
 void CStatusLine::DrawThread() {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_bStop) {
+        m_bThreadIdle = true;
         m_wake.wait(lock, [this] { return m_bStop || (m_bWaiting && !m_bHeld); });
+        m_bThreadIdle = false;
         if (m_bStop)
             break;
         const Clock::time_point due = m_lastDrawn + kDrawInterval;

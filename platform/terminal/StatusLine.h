@@ -53,6 +53,7 @@ private:
     bool m_bHeld = false;               // between EndLine and Resume
     bool m_bWaiting = false;            // a state not yet drawn
     bool m_bShown = false;              // the line is drawn and the cursor at its end
+    bool m_bThreadIdle = false;         // the drawing thread waits for a state to draw
     std::size_t m_nShownWidth = 0;      // its columns, for a terminal that cannot erase
     std::vector<StatusPart> m_parts;    // the state to draw
     Clock::time_point m_lastDrawn = {}; // when it was last drawn
