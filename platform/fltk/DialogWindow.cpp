@@ -34,7 +34,10 @@ bool CDialogWindow::ShowPainted(bool bCentre) {
     show();
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + kPaintWait;
-    while (!m_bPainted) {
+    for (;;) {
+        Fl::flush();
+        if (m_bPainted)
+            break;
         const auto now = Clock::now();
         if (now >= deadline)
             break;
@@ -42,7 +45,6 @@ bool CDialogWindow::ShowPainted(bool bCentre) {
             std::chrono::duration<double>(std::min<Clock::duration>(deadline - now, kPaintSlice))
                 .count());
     }
-    Fl::flush();
     return m_bPainted;
 }
 
