@@ -162,6 +162,15 @@ void CDialogView::Apply(AfxWindow* hWnd, const AfxChange& change) {
     }
 }
 
+void CDialogView::ApplyState(AfxWindow* hCtl) {
+    if (hCtl->pView == nullptr)
+        return;
+    if (hCtl->kind == AfxWindowKind::Progress)
+        ShowProgress(static_cast<Fl_Progress*>(WidgetOf(hCtl)), hCtl);
+    else
+        ApplyText(hCtl);
+}
+
 void CDialogView::ApplyText(AfxWindow* hWnd) {
     if (hWnd == m_hDlg) {
         m_window->copy_label(DisplayText(hWnd->text).c_str());

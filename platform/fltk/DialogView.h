@@ -22,6 +22,8 @@ public:
 
     // Draws a change the model made to the dialog or one of its controls.
     void Apply(AfxWindow* hWnd, const AfxChange& change);
+    // Draws what the model holds now of a control's text, or of a progress bar's position.
+    void ApplyState(AfxWindow* hCtl);
     // Shows the window, centred when the template says so, and waits for its first paint.
     void Show();
     // Takes the window off the screen at once.

@@ -29,12 +29,26 @@ void CFltkBackend::WindowCreated(AfxWindow* hDlg) {
 // A text set on another control than the last starts a new step ("Restarting HotSync
 // Manager...") and is shown at once; so is every text unless writes are held
 // (HoldWrites), where one that comes within the interval of the last repaint waits for the
-// next, or for the holder to show it.
+// next, or for the holder to show it. What a repaint alone shows (a shown modeless window's
+// texts and bar) reaches the widgets only at the repaint, so that a file whose line is never
+// painted costs no label of its own; anything else is drawn at once, after what is pending,
+// since the toolkit may paint at any time from then on.
 void CFltkBackend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     CDialogView* pView = ViewOf(hWnd);
     if (pView == nullptr)
         return;
-    pView->Apply(hWnd, change);
+    AfxWindow* hDlg = pView->Dialog();
+    const bool bDeferred =
+        m_nLoops == 0 && !hDlg->bModal && hWnd != hDlg && pView->IsShown() &&
+        (change.kind == AfxChange::Text ||
+         (change.kind == AfxChange::Message && hWnd->kind == AfxWindowKind::Progress));
+    if (bDeferred) {
+        if (std::find(m_pending.begin(), m_pending.end(), hWnd) == m_pending.end())
+            m_pending.push_back(hWnd);
+    } else {
+        ApplyPending();
+        pView->Apply(hWnd, change);
+    }
     if (hWnd->parent == nullptr && change.kind == AfxChange::Visibility && hWnd->IsVisible()) {
         m_lastRepaint = std::chrono::steady_clock::now();
         AfxReportShown(hWnd);
@@ -58,6 +72,7 @@ void CFltkBackend::WindowDestroyed(AfxWindow* hDlg) {
     CDialogView* pView = ViewOf(hDlg);
     if (pView == nullptr)
         return;
+    std::erase_if(m_pending, [hDlg](AfxWindow* hCtl) { return hCtl->parent == hDlg; });
     pView->Hide();
     hDlg->pView = nullptr;
     m_hLastText = nullptr;
@@ -68,6 +83,7 @@ bool CFltkBackend::RunModalLoop(AfxWindow* hDlg) {
     CDialogView* pView = ViewOf(hDlg);
     if (pView == nullptr)
         return false;
+    ApplyPending();
     if (!pView->IsShown())
         pView->Show();
     ++m_nLoops;
@@ -79,6 +95,7 @@ bool CFltkBackend::RunModalLoop(AfxWindow* hDlg) {
 }
 
 int CFltkBackend::MessageBox(const char* text, const char* caption, UINT type) {
+    ApplyPending();
     CMessageBoxWindow box(text, caption, type, m_units);
     box.Show();
     ++m_nLoops;
@@ -113,7 +130,14 @@ void CFltkBackend::ShowHeldWrites() {
         Repaint();
 }
 
+void CFltkBackend::ApplyPending() {
+    for (AfxWindow* hCtl : m_pending)
+        ViewOf(hCtl)->ApplyState(hCtl);
+    m_pending.clear();
+}
+
 void CFltkBackend::Repaint() {
+    ApplyPending();
     m_bHeld = false;
     Fl::check();
     m_lastRepaint = std::chrono::steady_clock::now();

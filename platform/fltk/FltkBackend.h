@@ -28,6 +28,7 @@ public:
 private:
     CDialogView* ViewOf(AfxWindow* hWnd) const;
     AfxDialogList Dialogs() const;
+    void ApplyPending();
     void Repaint();
 
     CDialogUnits m_units;
@@ -35,5 +36,7 @@ private:
     int m_nLoops = 0;                                  // modal loops running
     std::chrono::steady_clock::time_point m_lastRepaint;
     AfxWindow* m_hLastText = nullptr; // the control whose text was set last
+    std::vector<AfxWindow*> m_pending; // controls of a shown modeless window changed since the
+                                       // last repaint, drawn by the next
     bool m_bHeld = false;             // a shown modeless window has writes not yet painted
 };
