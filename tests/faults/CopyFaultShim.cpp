@@ -6,6 +6,7 @@
 //   is asked to copy from that file, half of what was asked is copied, then the file is cut
 //   to a quarter of its size, added to, or written over in place at the same size, as a
 //   writer would while the copy reads it.
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -66,12 +67,13 @@ extern "C" ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* 
                                    size_t length, unsigned flags) {
     static const auto next =
         Next<ssize_t(int, off64_t*, int, off64_t*, size_t, unsigned)>("copy_file_range");
-    static bool s_bChanged = false;
+    // The workers copy side by side: the one change is claimed by the first to reach it.
+    static std::atomic<bool> s_bChanged{false};
     const char* path = std::getenv("QELP_CHANGE");
     const char* how = std::getenv("QELP_CHANGE_HOW");
-    if (s_bChanged || path == nullptr || how == nullptr || length < 2 || !IsFile(in, path))
+    if (s_bChanged.load() || path == nullptr || how == nullptr || length < 2 ||
+        !IsFile(in, path) || s_bChanged.exchange(true))
         return next(in, inOffset, out, outOffset, length, flags);
-    s_bChanged = true;
     const ssize_t n = next(in, inOffset, out, outOffset, length / 2, flags);
     // A writer's open breaks a read lease the copy holds; in the copy's own process it would
     // wait for the lease to end, so the lease is given up first, as a broken one would be.
