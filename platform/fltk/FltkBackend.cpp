@@ -37,14 +37,9 @@ void CFltkBackend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     CDialogView* pView = ViewOf(hWnd);
     if (pView == nullptr)
         return;
-    AfxWindow* hDlg = pView->Dialog();
-    const bool bDeferred =
-        m_nLoops == 0 && !hDlg->bModal && hWnd != hDlg && pView->IsShown() &&
-        (change.kind == AfxChange::Text ||
-         (change.kind == AfxChange::Message && hWnd->kind == AfxWindowKind::Progress));
-    if (bDeferred) {
-        if (std::find(m_pending.begin(), m_pending.end(), hWnd) == m_pending.end())
-            m_pending.push_back(hWnd);
+    if (m_nLoops == 0 && pView->IsShown() &&
+        CPendingControls::ShownByRepaint(pView->Dialog(), hWnd, change)) {
+        m_pending.Add(hWnd);
     } else {
         ApplyPending();
         pView->Apply(hWnd, change);
@@ -72,7 +67,7 @@ void CFltkBackend::WindowDestroyed(AfxWindow* hDlg) {
     CDialogView* pView = ViewOf(hDlg);
     if (pView == nullptr)
         return;
-    std::erase_if(m_pending, [hDlg](AfxWindow* hCtl) { return hCtl->parent == hDlg; });
+    m_pending.DropDialog(hDlg);
     pView->Hide();
     hDlg->pView = nullptr;
     m_hLastText = nullptr;
@@ -131,9 +126,7 @@ void CFltkBackend::ShowHeldWrites() {
 }
 
 void CFltkBackend::ApplyPending() {
-    for (AfxWindow* hCtl : m_pending)
-        ViewOf(hCtl)->ApplyState(hCtl);
-    m_pending.clear();
+    m_pending.DrawAll([this](AfxWindow* hCtl) { ViewOf(hCtl)->ApplyState(hCtl); });
 }
 
 void CFltkBackend::Repaint() {

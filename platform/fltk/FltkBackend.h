@@ -2,6 +2,7 @@
 // modal FLTK windows.
 #pragma once
 
+#include "platform/PendingControls.h"
 #include "platform/WindowBackend.h"
 #include "platform/WindowReport.h"
 #include "platform/fltk/DialogUnits.h"
@@ -36,7 +37,6 @@ private:
     int m_nLoops = 0;                                  // modal loops running
     std::chrono::steady_clock::time_point m_lastRepaint;
     AfxWindow* m_hLastText = nullptr; // the control whose text was set last
-    std::vector<AfxWindow*> m_pending; // controls of a shown modeless window changed since the
-                                       // last repaint, drawn by the next
+    CPendingControls m_pending;       // a shown modeless window's controls, for the next repaint
     bool m_bHeld = false;             // a shown modeless window has writes not yet painted
 };

@@ -30,9 +30,8 @@ constexpr std::chrono::milliseconds kMostTime{50};
 // up while copies are placed, since look-ups and links would wait for each other.
 void LookUpTargets(const CString& strFolder, std::size_t nCount, unsigned nThreads,
                    const std::function<const char*(std::size_t)>& nameAt) noexcept {
-    const CDescriptor folder(
-        OpenPath(strFolder.IsEmpty() ? "." : static_cast<LPCTSTR>(strFolder),
-                 O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const CDescriptor folder(OpenPath(strFolder.IsEmpty() ? "." : static_cast<LPCTSTR>(strFolder),
+                                      O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.IsOpen())
         return;
     using Clock = std::chrono::steady_clock;

@@ -71,8 +71,8 @@ extern "C" ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* 
     static std::atomic<bool> s_bChanged{false};
     const char* path = std::getenv("QELP_CHANGE");
     const char* how = std::getenv("QELP_CHANGE_HOW");
-    if (s_bChanged.load() || path == nullptr || how == nullptr || length < 2 ||
-        !IsFile(in, path) || s_bChanged.exchange(true))
+    if (s_bChanged.load() || path == nullptr || how == nullptr || length < 2 || !IsFile(in, path) ||
+        s_bChanged.exchange(true))
         return next(in, inOffset, out, outOffset, length, flags);
     const ssize_t n = next(in, inOffset, out, outOffset, length / 2, flags);
     // A writer's open breaks a read lease the copy holds; in the copy's own process it would

@@ -120,16 +120,11 @@ void CWin32Backend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
             ShowModeless(*pView);
         return;
     }
-    const bool bDeferred =
-        !hDlg->bModal && hWnd != hDlg &&
-        (change.kind == AfxChange::Text ||
-         (change.kind == AfxChange::Message && hWnd->kind == AfxWindowKind::Progress));
-    if (!bDeferred) {
+    if (!CPendingControls::ShownByRepaint(hDlg, hWnd, change)) {
         Apply(hWnd, change);
         return;
     }
-    if (std::find(m_pending.begin(), m_pending.end(), hWnd) == m_pending.end())
-        m_pending.push_back(hWnd);
+    m_pending.Add(hWnd);
     if (change.kind != AfxChange::Text)
         return;
     const bool bNewText = hWnd != m_hLastText;
@@ -142,14 +137,14 @@ void CWin32Backend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
 
 // The time on the standard clock that is as far off as the next repaint on NowUs's.
 std::optional<std::chrono::steady_clock::time_point> CWin32Backend::HeldUntil() const {
-    if (m_pending.empty())
+    if (m_pending.IsEmpty())
         return std::nullopt;
     return std::chrono::steady_clock::now() +
            std::chrono::microseconds(std::max<LONGLONG>(0, m_nNextRepaintUs - NowUs()));
 }
 
 void CWin32Backend::ShowHeldWrites() {
-    if (!m_pending.empty())
+    if (!m_pending.IsEmpty())
         Repaint();
 }
 
@@ -157,7 +152,7 @@ void CWin32Backend::WindowDestroyed(AfxWindow* hDlg) {
     View* pView = ViewOf(hDlg);
     if (pView == nullptr)
         return;
-    std::erase_if(m_pending, [hDlg](AfxWindow* hCtl) { return hCtl->parent == hDlg; });
+    m_pending.DropDialog(hDlg);
     m_hLastText = nullptr;
     if (pView->hWnd != nullptr) {
         ::DestroyWindow(pView->hWnd);
@@ -318,9 +313,7 @@ void CWin32Backend::SyncControl(AfxWindow* hCtl) {
 // The waiting writes reach the real controls, then every window paints what changed.
 void CWin32Backend::Repaint() {
     const LONGLONG nStart = NowUs();
-    for (AfxWindow* hCtl : m_pending)
-        SyncControl(hCtl);
-    m_pending.clear();
+    m_pending.DrawAll([this](AfxWindow* hCtl) { SyncControl(hCtl); });
     for (const auto& [hDlg, view] : m_views) {
         if (view->hWnd != nullptr)
             ::RedrawWindow(view->hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -5,6 +5,7 @@
 
 #include "platform/win32/dialogs/RealWindowCalls.h"
 
+#include "platform/PendingControls.h"
 #include "platform/WindowBackend.h"
 #include "platform/WindowReport.h"
 
@@ -48,10 +49,10 @@ private:
     AfxDialogList Dialogs() const;
 
     std::map<AfxWindow*, std::unique_ptr<View>> m_views;
-    std::vector<AfxWindow*> m_pending; // controls of modeless dialogs whose state waits to be shown
-    AfxWindow* m_hLastText = nullptr;  // the control whose text was set last
-    LONGLONG m_nNextRepaintUs = 0;     // when a throttled repaint may come, on NowUs's clock
-    bool m_bFromScreen = false;        // the model is being told what the person did
+    CPendingControls m_pending;       // controls of modeless dialogs whose state waits to be shown
+    AfxWindow* m_hLastText = nullptr; // the control whose text was set last
+    LONGLONG m_nNextRepaintUs = 0;    // when a throttled repaint may come, on NowUs's clock
+    bool m_bFromScreen = false;       // the model is being told what the person did
 };
 
 // The text of row nRow of a real list box; empty when there is no such row.
