@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -70,6 +72,26 @@ std::string ReadAll(HANDLE h) {
     return lines;
 }
 
+// Wine reports ERROR_INTERNAL_ERROR when the new process ended before it was set up, so before
+// any of the program's own code ran: seen once in a suite of 74 on a busy 2-core machine, and
+// never twice in a row. Such a start is tried again, a few times at most.
+constexpr int kStartAttempts = 3;
+
+// What a process that never started left in its pipe, without waiting for more.
+std::string WaitingText(HANDLE h) {
+    std::string text;
+    DWORD nAvailable = 0;
+    while (::PeekNamedPipe(h, nullptr, 0, nullptr, &nAvailable, nullptr) && nAvailable > 0) {
+        char buffer[4096];
+        DWORD n = 0;
+        if (!::ReadFile(h, buffer, std::min<DWORD>(nAvailable, sizeof buffer), &n, nullptr) ||
+            n == 0)
+            break;
+        text.append(buffer, n);
+    }
+    return text;
+}
+
 } // namespace
 
 int ExitStatusOf(int nExitCode) {
@@ -79,45 +101,54 @@ int ExitStatusOf(int nExitCode) {
 StartedProgram StartProgram(const ProgramRun& run) {
     StartedProgram started;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
-    if (!::CreatePipe(&outRead, &outWrite, &inherit, 0) ||
-        !::CreatePipe(&errRead, &errWrite, &inherit, 0))
-        return started;
-    ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    HANDLE nul = ::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                               OPEN_EXISTING, 0, nullptr);
-
     std::string commandLine = Quoted(run.program);
     for (const std::string& arg : run.args)
         commandLine += ' ' + Quoted(arg);
     std::string environment = EnvironmentBlock(run);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nul;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = errWrite;
-    PROCESS_INFORMATION process{};
-    const BOOL bStarted = ::CreateProcessA(
-        run.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, environment.data(),
-        run.cwd.empty() ? nullptr : run.cwd.c_str(), &startup, &process);
-    ::CloseHandle(outWrite);
-    ::CloseHandle(errWrite);
-    ::CloseHandle(nul);
-    if (!bStarted) {
+    for (int nAttempt = 1;; ++nAttempt) {
+        HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+        if (!::CreatePipe(&outRead, &outWrite, &inherit, 0) ||
+            !::CreatePipe(&errRead, &errWrite, &inherit, 0))
+            return started;
+        ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+        ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+        HANDLE nul = ::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherit, OPEN_EXISTING, 0, nullptr);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nul;
+        startup.hStdOutput = outWrite;
+        startup.hStdError = errWrite;
+        PROCESS_INFORMATION process{};
+        std::string line = commandLine;
+        const BOOL bStarted = ::CreateProcessA(
+            run.program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
+            run.cwd.empty() ? nullptr : run.cwd.c_str(), &startup, &process);
+        const DWORD dwError = bStarted ? ERROR_SUCCESS : ::GetLastError();
+        ::CloseHandle(outWrite);
+        ::CloseHandle(errWrite);
+        ::CloseHandle(nul);
+        if (bStarted) {
+            ::CloseHandle(process.hThread);
+            started.pid = static_cast<pid_t>(process.dwProcessId);
+            started.deadline = std::chrono::steady_clock::now() + run.limit;
+            started.hProcess = process.hProcess;
+            started.hOut = outRead;
+            started.hErr = errRead;
+            return started;
+        }
         ::CloseHandle(outRead);
+        const std::string said = WaitingText(errRead);
         ::CloseHandle(errRead);
-        ADD_FAILURE() << "cannot start " << run.program << ": error " << ::GetLastError();
-        return started;
+        if (dwError != ERROR_INTERNAL_ERROR || nAttempt == kStartAttempts) {
+            ADD_FAILURE() << "cannot start " << run.program << ": error " << dwError << " (attempt "
+                          << nAttempt << ")" << (said.empty() ? "" : ": ") << said;
+            return started;
+        }
+        std::fprintf(stderr, "%s ended before it was set up (error %lu); starting it again\n",
+                     run.program.c_str(), static_cast<unsigned long>(dwError));
     }
-    ::CloseHandle(process.hThread);
-    started.pid = static_cast<pid_t>(process.dwProcessId);
-    started.deadline = std::chrono::steady_clock::now() + run.limit;
-    started.hProcess = process.hProcess;
-    started.hOut = outRead;
-    started.hErr = errRead;
-    return started;
 }
 
 ProgramResult FinishProgram(StartedProgram& started) {
