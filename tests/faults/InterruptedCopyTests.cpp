@@ -86,7 +86,8 @@ TEST_F(InterruptedCopy, KilledHalfWayLeavesTheOldOrTheNewFileWhole) {
         const bool bHeld = HeardHold(fifo);
         ::close(fifo);
         const bool bUnderWay = bHeld && CopyUnderWay(started.pid, folder);
-        ::kill(started.pid, SIGKILL);
+        if (started.pid > 0)
+            ::kill(started.pid, SIGKILL);
         const ProgramResult killed = FinishProgram(started);
         ASSERT_TRUE(bHeld) << c.what << ": the copy was never held";
         ASSERT_TRUE(bUnderWay) << c.what << ": the held copy is not under way";

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,14 +24,18 @@ constexpr auto kStartWait = std::chrono::seconds(60);
 // How long a probe window may take to show before another replaces it.
 constexpr auto kProbePatience = std::chrono::seconds(3);
 
-// Starts the program with standard input and output on /dev/null and closeFd closed;
-// -1 when it cannot be started.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& display, int closeFd = -1) {
+// Starts the program with standard input and output on /dev/null, its standard error on
+// errFd (else /dev/null) and closeFd closed; -1 when it cannot be started.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& display, int closeFd = -1,
+            int errFd = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (closeFd >= 0)
         posix_spawn_file_actions_addclose(&actions, closeFd);
     std::vector<std::string> environment;
@@ -89,6 +94,32 @@ std::string ReadDisplayNumber(int fd) {
         number += c;
     }
     return {};
+}
+
+// An unnamed file for a program's standard error, read back should the program fail; -1 when
+// none can be made.
+int UnnamedLog() {
+    std::string path = (std::filesystem::temp_directory_path() / "qelp-log-XXXXXX").string();
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::unlink(path.c_str());
+    return fd;
+}
+
+// How a program ended and the last line it wrote to log, for a reason given to a person.
+std::string HowItEnded(int status, int log) {
+    std::string how = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                          : "status " + std::to_string(WEXITSTATUS(status));
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    for (off_t at = 0; log >= 0 && (n = ::pread(log, buffer, sizeof buffer, at)) > 0; at += n)
+        text.append(buffer, static_cast<std::size_t>(n));
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (!text.empty())
+        how += ": " + text.substr(text.find_last_of('\n') + 1);
+    return how;
 }
 
 constexpr char kProbeTitle[] = "qelp-display-probe";
@@ -170,22 +201,29 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::StartOnce(std::string& why,
         return nullptr;
     }
     display->m_name = ":" + number;
-    display->m_windowManager = Spawn({"openbox"}, display->m_name);
+    // What openbox says is kept until it has taken over: the reason it ended, should it end.
+    const int log = UnnamedLog();
+    display->m_windowManager = Spawn({"openbox"}, display->m_name, -1, log);
     const auto deadline = std::chrono::steady_clock::now() + kStartWait;
     while (!WindowManagerRuns(display->m_name)) {
+        int status = 0;
         if (display->m_windowManager > 0 &&
-            ::waitpid(display->m_windowManager, nullptr, WNOHANG) == display->m_windowManager) {
+            ::waitpid(display->m_windowManager, &status, WNOHANG) == display->m_windowManager) {
             display->m_windowManager = -1;
             bWindowManagerEnded = true;
-            why = "openbox ended before it took over " + display->m_name;
+            why = "openbox ended before it took over " + display->m_name + " (" +
+                  HowItEnded(status, log) + ")";
+            ::close(log);
             return nullptr;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             why = "openbox did not take over " + display->m_name;
+            ::close(log);
             return nullptr;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    ::close(log);
     // The window manager announces itself before it has finished starting, and a window
     // mapped meanwhile can be left unmanaged, never to show: it is ready once it has shown
     // a window of its own. A probe it left unmanaged is replaced by a fresh one.
