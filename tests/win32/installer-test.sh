@@ -12,6 +12,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 windows() { printf 'Z:%s' "$1" | tr / '\\'; }
 run() { "$source/scripts/wine-run" "$@"; }
+# The build's prefix, whose server the suite's last test stops; without it the installer,
+# which is not in the build's bin/, would get a prefix of its own in the scratch folder,
+# made afresh each time, and a server that outlives it.
+export WINEPREFIX="$bin/../wine"
 
 makensis -V2 -DQELPCOPY="$bin/QELPcopy.exe" -DEXAMPLES="$source/examples" \
     -DOUTFILE="$work/setup.exe" "$source/examples/installer/QELPcopy-example.nsi" >/dev/null
