@@ -21,8 +21,8 @@ extern char** environ;
 namespace {
 
 constexpr auto kStartWait = std::chrono::seconds(60);
-// How many displays are started, one after another, before openbox's ending is a failure.
-constexpr int kStartTries = 5;
+// How long fresh displays are started, one after another, while openbox ends as it starts.
+constexpr auto kRetryWait = std::chrono::seconds(10);
 // How long a probe window may take to show before another replaces it.
 constexpr auto kProbePatience = std::chrono::seconds(3);
 
@@ -175,14 +175,14 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
     }
     // On a loaded machine openbox now and then ends as it starts, with status 1 and not a
     // word: 2 to 6 starts in 100 with twelve displays starting at once on two cores. Such
-    // endings come in runs (three tries within a third of a second all failed), so each
-    // further try, with a fresh server, waits a little longer first.
-    for (int nTry = 1;; ++nTry) {
+    // endings come in runs (three tries within a third of a second all failed), so displays
+    // with a fresh server are tried until one is had or the time for them is up.
+    const auto deadline = std::chrono::steady_clock::now() + kRetryWait;
+    for (;;) {
         bool bWindowManagerEnded = false;
         std::unique_ptr<VirtualDisplay> display = StartOnce(why, bWindowManagerEnded);
-        if (display || !bWindowManagerEnded || nTry == kStartTries)
+        if (display || !bWindowManagerEnded || std::chrono::steady_clock::now() >= deadline)
             return display;
-        std::this_thread::sleep_for(nTry * std::chrono::milliseconds(150));
     }
 }
 
