@@ -125,11 +125,19 @@ bool WriteInPlace(const CPreparedCopy& copy) {
            ::FlushFileBuffers(out.Get()) && out.Close();
 }
 
-// Whether the call that just failed found no room on the disk; a user's quota is reported
-// as the same.
-BOOL NoRoom() {
-    const DWORD dwError = ::GetLastError();
-    return dwError == ERROR_DISK_FULL || dwError == ERROR_HANDLE_DISK_FULL ? TRUE : FALSE;
+// Why the call that just failed failed: no room on the disk (a user's quota is reported as
+// the same), or no handle left.
+CopyFailure FailureOfCall() {
+    switch (::GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return CopyFailure::NoRoom;
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_NO_SYSTEM_RESOURCES:
+        return CopyFailure::NoDescriptors;
+    default:
+        return CopyFailure::Other;
+    }
 }
 
 bool IsHeldOpen(DWORD dwError) {
@@ -150,67 +158,65 @@ void CPreparedCopyDrop::operator()(CPreparedCopy* pCopy) const noexcept {
 // system's move shares the file it moves: once renamed, the copy is the target, still open
 // for a moment, and another run placing the same file meanwhile, refused the replacement of
 // an open file, must be able to write into it in place.
-PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists,
-                            BOOL* pbNoRoom) {
-    BOOL bIgnored = FALSE;
-    BOOL& bNoRoom = pbNoRoom != nullptr ? *pbNoRoom : bIgnored;
-    bNoRoom = FALSE;
+SMadeCopy PrepareCopy(const CString& strSource, const CString& strTarget,
+                      BOOL bFailIfExists) noexcept {
     // A source found shorter than it was fails with no error of its own.
     ::SetLastError(ERROR_SUCCESS);
     try {
         const std::wstring source = AfxExtendedPath(strSource.View());
         std::wstring target = AfxExtendedPath(strTarget.View());
         if (source.empty() || target.empty())
-            return nullptr;
+            return {nullptr, CopyFailure::Other};
         CHandle in(::CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!in.IsValid())
+            return {nullptr, FailureOfCall()};
         SSourceState state{};
-        if (!in.IsValid() || !StateOf(in.Get(), state) || state.standard.Directory)
-            return nullptr;
+        if (!StateOf(in.Get(), state) || state.standard.Directory)
+            return {nullptr, CopyFailure::Other};
         const std::wstring folder = AfxRunFolderFor(target);
         if (folder.empty())
-            return nullptr;
+            return {nullptr, FailureOfCall()};
         const HANDLE hCopy =
             ::CreateFileW(AfxNewCopyPath(folder).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (hCopy == INVALID_HANDLE_VALUE) {
-            bNoRoom = NoRoom();
-            return nullptr;
-        }
+        if (hCopy == INVALID_HANDLE_VALUE)
+            return {nullptr, FailureOfCall()};
         PreparedCopyPtr pCopy(new (std::nothrow) CPreparedCopy(std::move(target), hCopy,
                                                                BasicInfoOf(state), bFailIfExists));
         if (pCopy == nullptr) {
             RemoveCopy(hCopy);
             ::CloseHandle(hCopy);
-            return nullptr;
+            return {nullptr, CopyFailure::Other};
         }
         const HANDLE out = pCopy->m_copy.Get();
-        if (!Fill(in.Get(), out, SizeOf(state))) {
-            bNoRoom = NoRoom();
-            return nullptr;
-        }
-        if (!Unchanged(in.Get(), state) ||
-            !::SetFileInformationByHandle(out, FileBasicInfo, &pCopy->m_basic,
+        if (!Fill(in.Get(), out, SizeOf(state)))
+            return {nullptr, FailureOfCall()};
+        if (!Unchanged(in.Get(), state))
+            return {nullptr, CopyFailure::SourceChanged};
+        if (!::SetFileInformationByHandle(out, FileBasicInfo, &pCopy->m_basic,
                                           sizeof pCopy->m_basic))
-            return nullptr;
-        if (!::FlushFileBuffers(out)) {
-            bNoRoom = NoRoom();
-            return nullptr;
-        }
-        return pCopy;
+            return {nullptr, CopyFailure::Other};
+        if (!::FlushFileBuffers(out))
+            return {nullptr, FailureOfCall()};
+        return {std::move(pCopy), CopyFailure::None};
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return {nullptr, CopyFailure::Other};
     }
 }
 
-BOOL PlaceCopy(PreparedCopyPtr pCopy) {
-    if (pCopy == nullptr)
-        return FALSE;
-    if (AfxRenameByHandle(pCopy->m_copy.Get(), pCopy->m_target, !pCopy->m_bFailIfExists)) {
-        delete pCopy.release();
-        return TRUE;
+CopyFailure PlaceCopy(PreparedCopyPtr& rCopy) noexcept {
+    if (rCopy == nullptr)
+        return CopyFailure::Other;
+    if (AfxRenameByHandle(rCopy->m_copy.Get(), rCopy->m_target, !rCopy->m_bFailIfExists)) {
+        delete rCopy.release();
+        return CopyFailure::None;
     }
-    return !pCopy->m_bFailIfExists && IsHeldOpen(::GetLastError()) && WriteInPlace(*pCopy) ? TRUE
-                                                                                           : FALSE;
+    const bool bHeldOpen = !rCopy->m_bFailIfExists && IsHeldOpen(::GetLastError());
+    const CopyFailure failure = !bHeldOpen             ? CopyFailure::Other
+                                : WriteInPlace(*rCopy) ? CopyFailure::None
+                                                       : FailureOfCall();
+    rCopy.reset();
+    return failure;
 }
