@@ -45,13 +45,26 @@ unsigned WorkerCount() noexcept {
     return nCount > 1 ? nCount : 0;
 }
 
+using Pipeline = CopyPipeline<SMadeCopy, SPrepare>;
+
+// Places a made copy and gives back what it still holds, for the workers to let go of; a copy
+// that could not be made fails as it did.
+CopyFailure Place(Pipeline& pipeline, SMadeCopy& made) {
+    if (made.pCopy == nullptr)
+        return made.failure;
+    const CopyFailure failure = PlaceCopy(made.pCopy);
+    if (made.pCopy != nullptr)
+        pipeline.GiveBack(std::move(made));
+    return failure;
+}
+
 } // namespace
 
 struct CCopyAhead::SAhead {
     SAhead(unsigned nWorkers, std::size_t nWindow) noexcept
         : pipeline(nWorkers, nWindow, SPrepare{}) {}
 
-    CopyPipeline<SMadeCopy, SPrepare> pipeline;
+    Pipeline pipeline;
     std::size_t nQueued = 0; // the finder's matches before this one were queued or skipped
 };
 
@@ -116,8 +129,7 @@ BOOL CCopyAhead::CopyMatch(const CString& strSource, const CString& strTarget) n
         QueueAhead();
         if (std::optional<SMadeCopy> made =
                 m_pAhead->pipeline.Take(strSource, strTarget, SHeldWrites{})) {
-            const CopyFailure failure =
-                made->pCopy != nullptr ? PlaceCopy(made->pCopy) : made->failure;
+            const CopyFailure failure = Place(m_pAhead->pipeline, *made);
             if (failure == CopyFailure::None)
                 return TRUE;
             if (!MayFitAlone(failure))
@@ -136,8 +148,7 @@ BOOL CCopyAhead::CopyInTurn(const CString& strSource, const CString& strTarget) 
     if (AfxHeldUntil() && StartInTurn() && m_pInTurn->pipeline.Queue(strSource, strTarget)) {
         if (std::optional<SMadeCopy> made =
                 m_pInTurn->pipeline.Take(strSource, strTarget, SHeldWrites{}))
-            return made->pCopy != nullptr && PlaceCopy(made->pCopy) == CopyFailure::None ? TRUE
-                                                                                         : FALSE;
+            return Place(m_pInTurn->pipeline, *made) == CopyFailure::None ? TRUE : FALSE;
     }
     AfxShowHeldWrites();
     return CopyFileA(strSource, strTarget, FALSE);

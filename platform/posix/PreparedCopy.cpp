@@ -4,7 +4,6 @@
 #include "platform/posix/CopyData.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/SourceFile.h"
-#include "platform/posix/SpentCopies.h"
 
 #include <atomic>
 #include <cerrno>
@@ -261,7 +260,6 @@ SMadeCopy MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFai
     const std::size_t prefix = slash == std::string_view::npos ? 0 : slash + 1;
     if (prefix == target.size())
         return {nullptr, CopyFailure::Other};
-    DropSpentCopies();
     CSourceFile source;
     errno = 0; // no regular file fails with no error of its own
     if (!source.Open(strSource))
@@ -318,10 +316,11 @@ CopyFailure PlaceCopy(PreparedCopyPtr& rCopy) noexcept {
             return failure;
         }
         // A copy that took a lock is dropped here, so that the lock on what is now the
-        // target (or the removal of a name it kept) does not wait for a worker.
-        if (!rCopy->m_bLocked)
-            DropWhenSpent(std::move(rCopy));
-        rCopy.reset();
+        // target (or the removal of a name it kept) does not wait for another thread. Closing
+        // any other ends the unnamed file's entry and frees what its maker allocated, which
+        // the caller may leave to the threads that make copies.
+        if (rCopy->m_bLocked)
+            rCopy.reset();
         return CopyFailure::None;
     } catch (const std::bad_alloc&) {
         rCopy.reset();

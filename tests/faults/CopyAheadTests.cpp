@@ -13,7 +13,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -22,13 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-unsigned UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
-                                                         : 1;
-}
 
 // Waits, at most half a minute, until ready() is true; false when it never was.
 template <typename Ready> bool WaitFor(Ready ready) {

@@ -1,9 +1,11 @@
 // The copies made ahead of a file loop, in the process that runs it: what a placed copy holds
-// is let go of by the workers, yet no more than a handful of descriptors is ever open, none
-// once the loop is over, and no replaced target stays locked after its turn.
+// is let go of by the workers, yet the descriptors open at any moment are a few for each
+// worker that runs, none once the loop is over, and no replaced target stays locked after
+// its turn.
 #include "platform/CopyAhead.h"
 
 #include "tests/platform/TempDirTest.h"
+#include "tests/support/ChildProcess.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -16,9 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t OpenDescriptors() {
+std::size_t Entries(const char* folder) {
     return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 // Whether another open of the file can take its lock at once.
@@ -30,48 +32,77 @@ bool Unlocked(const std::string& path) {
     return bFree;
 }
 
+// The calling thread (and so the workers it starts) on the first nCount of its processors,
+// until the end of the scope.
+class CProcessorsLimit {
+public:
+    explicit CProcessorsLimit(unsigned nCount) {
+        CPU_ZERO(&m_all);
+        ::sched_getaffinity(0, sizeof m_all, &m_all);
+        EXPECT_TRUE(OnProcessors(nCount));
+    }
+    ~CProcessorsLimit() { ::sched_setaffinity(0, sizeof m_all, &m_all); }
+    CProcessorsLimit(const CProcessorsLimit&) = delete;
+    CProcessorsLimit& operator=(const CProcessorsLimit&) = delete;
+
+private:
+    cpu_set_t m_all;
+};
+
 class CopyAheadTest : public TempDirTest {};
 
-TEST_F(CopyAheadTest, KeepsFewDescriptorsOpenNoneAfterTheLoopAndNoReplacedTargetLocked) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < 2)
+// Each worker may hold its source and its copy, each copy in the window one descriptor,
+// and as many placed copies may wait for a worker to let go of them as the window holds:
+// twenty descriptors a worker leave room for the window's eight copies each, twice over,
+// and nothing for a constant number of copies that fewer workers would never need.
+TEST_F(CopyAheadTest, KeepsAFewDescriptorsAWorkerOpenNoneAfterTheLoopAndNoReplacedTargetLocked) {
+    if (UsableProcessors() < 2)
         GTEST_SKIP() << "one processor: no workers copy ahead";
     constexpr int kFiles = 400;
+    constexpr std::size_t kMostPerWorker = 20;
     fs::create_directories(m_dir / "src");
-    fs::create_directories(m_dir / "dst");
     for (int i = 0; i < kFiles; ++i) {
         const std::string name = "f" + std::to_string(1000 + i);
         WriteFile(m_dir / "src" / name, "new " + name);
-        if (i % 3 == 0)
-            WriteFile(m_dir / "dst" / name, "old " + name);
     }
-    const std::string destination = Path("dst") + "/";
-    const std::size_t nBefore = OpenDescriptors();
-    std::size_t nMost = nBefore;
-    int nCopied = 0;
-    {
-        CFileFind finder;
-        CCopyAhead copyAhead(finder, destination.c_str());
-        for (BOOL bWorking = finder.FindFile((Path("src") + "/*").c_str()); bWorking;) {
-            bWorking = finder.FindNextFile();
-            if (finder.IsDirectory())
-                continue;
-            const std::string target = destination + static_cast<LPCTSTR>(finder.GetFileName());
-            if (copyAhead.CopyMatch(finder.GetFilePath(), target.c_str()))
-                ++nCopied;
-            EXPECT_TRUE(Unlocked(target)) << target << " is still locked after its turn";
-            nMost = std::max(nMost, OpenDescriptors());
+    for (const unsigned nProcessors : {2u, UsableProcessors()}) {
+        SCOPED_TRACE(nProcessors);
+        const CProcessorsLimit limit(nProcessors);
+        const std::string destination = Path("dst" + std::to_string(nProcessors)) + "/";
+        fs::create_directories(destination);
+        for (int i = 0; i < kFiles; i += 3) {
+            const std::string name = "f" + std::to_string(1000 + i);
+            WriteFile(destination + name, "old " + name);
         }
-    }
-    EXPECT_EQ(nCopied, kFiles);
-    // The workers' window of copies (four times eight), the placed copies left to them and
-    // the sources they read, with room to spare: far below the number of files.
-    EXPECT_LE(nMost - nBefore, 80u);
-    EXPECT_EQ(OpenDescriptors(), nBefore) << "a placed copy was left open after the loop";
-    for (int i = 0; i < kFiles; i += 37) {
-        const std::string name = "f" + std::to_string(1000 + i);
-        EXPECT_EQ(ReadFile(m_dir / "dst" / name), "new " + name);
+        const std::size_t nBefore = Entries("/proc/self/fd");
+        const std::size_t nThreadsBefore = Entries("/proc/self/task");
+        std::size_t nMost = nBefore;
+        std::size_t nWorkers = 0;
+        int nCopied = 0;
+        {
+            CFileFind finder;
+            CCopyAhead copyAhead(finder, destination.c_str());
+            for (BOOL bWorking = finder.FindFile((Path("src") + "/*").c_str()); bWorking;) {
+                bWorking = finder.FindNextFile();
+                if (finder.IsDirectory())
+                    continue;
+                const std::string target = destination + static_cast<LPCTSTR>(finder.GetFileName());
+                if (copyAhead.CopyMatch(finder.GetFilePath(), target.c_str()))
+                    ++nCopied;
+                EXPECT_TRUE(Unlocked(target)) << target << " is still locked after its turn";
+                nMost = std::max(nMost, Entries("/proc/self/fd"));
+                nWorkers = std::max(nWorkers, Entries("/proc/self/task") - nThreadsBefore);
+            }
+        }
+        EXPECT_EQ(nCopied, kFiles);
+        EXPECT_GE(nWorkers, 2u);
+        EXPECT_LE(nMost - nBefore, kMostPerWorker * nWorkers) << nWorkers << " workers";
+        EXPECT_EQ(Entries("/proc/self/fd"), nBefore)
+            << "a placed copy was left open after the loop";
+        for (int i = 0; i < kFiles; i += 37) {
+            const std::string name = "f" + std::to_string(1000 + i);
+            EXPECT_EQ(ReadFile(destination + name), "new " + name);
+        }
     }
 }
 

@@ -23,10 +23,11 @@ struct SProbe {
     int nHeld = -1;         // this copy waits until bReleased
     bool bHolding = false;  // a worker is held in it
     bool bReleased = false;
-    int nFailed = -1;    // this copy cannot be made
-    int nThrowing = -1;  // making this copy throws
-    int nLive = 0;       // copies made and not yet dropped
-    int nReleasing = -1; // dropping this copy releases the held one
+    int nFailed = -1;          // this copy cannot be made
+    int nThrowing = -1;        // making this copy throws
+    int nLive = 0;             // copies made and not yet dropped
+    int nReleasing = -1;       // dropping this copy releases the held one
+    std::thread::id droppedBy; // the thread that dropped the last one
 
     // Waits, at most a while, until a worker is held in copy nHeld.
     bool WaitHolding() {
@@ -56,6 +57,7 @@ struct SMade {
     ~SMade() {
         const std::lock_guard lock(probe.mutex);
         --probe.nLive;
+        probe.droppedBy = std::this_thread::get_id();
         if (n == probe.nReleasing) {
             probe.bReleased = true;
             probe.changed.notify_all();
@@ -245,6 +247,33 @@ TEST(CopyPipeline, CopiesQueuedAfterTheWorkersSleptAreMadeByThemWhenTheTakerNear
         ASSERT_TRUE(pipeline.Take(Source(n), Target(n))) << n;
     EXPECT_TRUE(probe.WaitMade(8, 8)) << "the last copy was left for the taker";
     EXPECT_TRUE(pipeline.Take(Source(8), Target(8)));
+}
+
+// What a placed copy still holds is let go of by a worker before it makes its next copy, at
+// most a window of them waiting; dropping all lets go of them at once.
+TEST(CopyPipeline, CopiesGivenBackAreDroppedByAWorkerAtMostAWindowOfThemWaiting) {
+    SProbe probe;
+    Pipeline pipeline(1, 2, SMake{&probe});
+    QueueFiles(pipeline, 2);
+    for (int n = 0; n < 2; ++n) {
+        std::optional<Copy> copy = pipeline.Take(Source(n), Target(n));
+        ASSERT_TRUE(copy && *copy) << n;
+        pipeline.GiveBack(std::move(*copy));
+    }
+    EXPECT_EQ(probe.nLive, 2) << "a copy given back was dropped at once";
+    pipeline.GiveBack(std::make_unique<SMade>(probe, 99));
+    EXPECT_EQ(probe.nLive, 2) << "more copies wait than the window";
+    EXPECT_EQ(probe.droppedBy, std::this_thread::get_id());
+
+    ASSERT_TRUE(pipeline.Queue(Source(2), Target(2)));
+    ASSERT_TRUE(probe.WaitMade(2, 2));
+    EXPECT_EQ(probe.nLive, 1) << "the worker made a copy before dropping those given back";
+    EXPECT_EQ(probe.droppedBy, probe.madeBy);
+    std::optional<Copy> third = pipeline.Take(Source(2), Target(2));
+    ASSERT_TRUE(third && *third);
+    pipeline.GiveBack(std::move(*third));
+    pipeline.DropAll();
+    EXPECT_EQ(probe.nLive, 0);
 }
 
 TEST(CopyPipeline, QueuesNoMoreThanTheWindowAndNothingWithoutWorkers) {

@@ -25,13 +25,16 @@ struct SNothingHeld {
 };
 
 // Copy is what a made copy is held in (empty: it could not be made; destroying one drops
-// it); make(source, target) makes one on any thread.
+// it); make(source, target) makes one on any thread. What a copy still holds once the caller
+// has used it may be given back, for the workers to drop.
 template <typename Copy, typename Make> class CopyPipeline {
 public:
-    // Starts up to nWorkers threads; at most nWindow copies are queued and not yet taken.
+    // Starts up to nWorkers threads; at most nWindow copies are queued and not yet taken, and
+    // as many given back and not yet dropped.
     CopyPipeline(unsigned nWorkers, std::size_t nWindow, Make make) noexcept
         : m_make(std::move(make)), m_nWindow(nWindow), m_nLowWater(nWindow / 2 + 1) {
         try {
+            m_spent.reserve(nWindow);
             m_workers.reserve(nWorkers);
             while (m_workers.size() < nWorkers)
                 m_workers.emplace_back([this] { Work(); });
@@ -87,10 +90,20 @@ public:
             held);
     }
 
-    // Drops every queued copy, once those under way are made; the next copy queued is the
-    // only one the workers make.
+    // Drops every queued copy, once those under way are made, and every copy given back; the
+    // next copy queued is the only one the workers make.
     void DropAll() noexcept {
         TakeFirst([](const SJob&) { return false; }, false, SNothingHeld{});
+        DropSpent();
+    }
+
+    // Hands what a taken copy still holds to the workers, who drop it before they make their
+    // next copy; dropped here at once when no worker runs or as many wait as the window.
+    // (A copy kept here is dropped after the lock is let go, with the parameter.)
+    void GiveBack(Copy spent) noexcept {
+        const std::lock_guard lock(m_mutex);
+        if (!m_workers.empty() && m_spent.size() < m_spent.capacity())
+            m_spent.push_back(std::move(spent));
     }
 
 private:
@@ -166,6 +179,18 @@ private:
         m_queued.notify_all();
     }
 
+    // Drops the copies given back, each without the lock.
+    void DropSpent() noexcept {
+        for (;;) {
+            Copy spent; // dropped after the lock is let go
+            const std::lock_guard lock(m_mutex);
+            if (m_spent.empty())
+                return;
+            spent = std::move(m_spent.back());
+            m_spent.pop_back();
+        }
+    }
+
     Copy MakeOne(const SJob& job) noexcept {
         try {
             return m_make(job.source, job.target);
@@ -191,6 +216,7 @@ private:
             SJob& job = m_jobs[static_cast<std::size_t>(m_nBegun - m_nTaken)];
             ++m_nBegun;
             lock.unlock();
+            DropSpent();
             Copy copy = MakeOne(job);
             lock.lock();
             job.copy = std::move(copy);
@@ -212,5 +238,6 @@ private:
     std::uint64_t m_nBegun = 0;       // jobs begun so far, by a worker or by Take
     std::size_t m_nSleeping = 0;      // workers asleep and not yet woken
     bool m_bStop = false;
+    std::vector<Copy> m_spent; // given back and not yet dropped; its capacity is fixed
     std::vector<std::thread> m_workers;
 };
