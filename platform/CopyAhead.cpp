@@ -1,6 +1,7 @@
 #include "platform/CopyAhead.h"
 
 #include "platform/CopyPipeline.h"
+#include "platform/DescriptorCount.h"
 #include "platform/PreparedCopy.h"
 #include "platform/ProcessorCount.h"
 #include "platform/WinBase.h"
@@ -18,9 +19,9 @@ namespace {
 // flushes. Renames over older files in one folder are taken one at a time whatever the
 // number of threads.
 constexpr unsigned kMostWorkers = 4;
-// Copies queued per worker: enough that a slow file leaves the others work, few enough that
-// what a made copy holds (a descriptor, a temporary name) stays a handful at any file count.
-constexpr std::size_t kQueuedPerWorker = 8;
+// Copies queued per worker: enough that the copies made while earlier ones are put on the
+// disk together fill a batch worth its sync, and that a slow file leaves the others work.
+constexpr std::size_t kQueuedPerWorker = 64;
 
 struct SPrepare {
     SMadeCopy operator()(const CString& strSource, const CString& strTarget) const {
@@ -39,6 +40,15 @@ struct SHeldWrites {
     std::optional<std::chrono::steady_clock::time_point> Due() const { return AfxHeldUntil(); }
     void Show() const { AfxShowHeldWrites(); }
 };
+
+// The copies queued and not yet taken, which is also the most placed copies that wait for a
+// worker to let go of them. A copy holds up to two descriptors while it waits (itself and
+// the file it replaces) and one once placed, so that together they take at most half of the
+// descriptors the process may have; the rest is the program's.
+std::size_t WindowFor(unsigned nWorkers) noexcept {
+    const std::size_t nMost = nWorkers * kQueuedPerWorker;
+    return std::max<std::size_t>(1, std::min(nMost, UsableDescriptorCount() / 6));
+}
 
 unsigned WorkerCount() noexcept {
     const unsigned nCount = std::min(kMostWorkers, UsableProcessorCount());
@@ -75,8 +85,13 @@ CCopyAhead::CCopyAhead(const CFileFind& finder, CString strDestination) noexcept
     AfxHoldWrites(true);
 }
 
+// The run's exit status counts the files placed, which must then outlast a power cut.
 CCopyAhead::~CCopyAhead() {
     AfxHoldWrites(false);
+    m_pAhead.reset();
+    m_pInTurn.reset();
+    if (m_bStarted)
+        CommitPlacedCopies(m_strDestination);
 }
 
 // The workers, started for the first file, so that a search that finds nothing starts none.
@@ -85,7 +100,7 @@ bool CCopyAhead::Start() noexcept {
         m_bStarted = true;
         const unsigned nWorkers = WorkerCount();
         if (nWorkers != 0)
-            m_pAhead.reset(new (std::nothrow) SAhead(nWorkers, nWorkers * kQueuedPerWorker));
+            m_pAhead.reset(new (std::nothrow) SAhead(nWorkers, WindowFor(nWorkers)));
         if (m_pAhead != nullptr && m_pAhead->pipeline.Workers() == 0)
             m_pAhead.reset();
         if (m_pAhead != nullptr) {

@@ -2,6 +2,7 @@
 
 #include "platform/TempCopies.h"
 #include "platform/posix/CopyData.h"
+#include "platform/posix/DataSync.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/SourceFile.h"
 
@@ -18,21 +19,24 @@
 #include <utility>
 
 // Every copy is a handful of system calls on small files, so the count of calls is what
-// the copy costs: sizes come from the fstat made anyway, and no copy waits for the disk. A
-// replaced target still survives a power cut as the old file or the new one: ext4 starts
-// writing a file's data out when the file is renamed over another, and its journal commits
-// the rename only with that data.
+// the copy costs: sizes come from the fstat made anyway. A copy is given a name (the
+// target's, or a hidden one to rename over the target) only once its data is on the disk,
+// so that after a power cut the target is the old file or the new one, whole, whatever the
+// file system does with renames: an unnamed copy by one sync of its file system for every
+// copy made by then, a named one by a flush of its own.
 class CPreparedCopy {
 public:
     std::string m_strTarget;
     std::string m_strFolder; // the target's folder with its "/", empty for the current one
     std::string m_strTemp;   // the named copy's path until it is placed; empty for an unnamed one
     CDescriptor m_out;       // the copy, locked once it has a name, until it is placed
+    CDescriptor m_old;       // the entry at the target's name when the copy was made
     bool m_bNamed = false;   // made under a name, where the file system has no unnamed files
     bool m_bLocked = false;  // its lock was taken, for a name of its own
     dev_t m_sourceDevice = 0;
     ino_t m_sourceInode = 0;
     bool m_bFailIfExists = false;
+    std::uint64_t m_uSyncMark = 0; // an unnamed copy's data is on the disk after a sync past it
 };
 
 void CPreparedCopyDrop::operator()(CPreparedCopy* pCopy) const noexcept {
@@ -160,11 +164,12 @@ bool ReportsNoWriteError(const CPreparedCopy& copy) {
 
 enum class Existing { None, Same, Keep, Replace };
 
-// What the file at the target's name asks for: Same when it is the source itself, Keep when
-// it must stay (a folder, bFailIfExists, or it cannot be examined).
+// What the entry at the target's name asks for: Same when it is the source itself, Keep when
+// it must stay (a folder, bFailIfExists, or it cannot be examined). A symbolic link is
+// replaced as a file is, whatever it names, and what it names is never touched.
 Existing ExaminePresent(const CPreparedCopy& copy) {
     struct stat st {};
-    if (::stat(copy.m_strTarget.c_str(), &st) != 0)
+    if (::lstat(copy.m_strTarget.c_str(), &st) != 0)
         return errno == ENOENT ? Existing::None : Existing::Keep;
     if (st.st_dev == copy.m_sourceDevice && st.st_ino == copy.m_sourceInode)
         return Existing::Same;
@@ -189,52 +194,21 @@ bool LinkUnnamed(int fd, const char* path) {
     return true;
 }
 
-// Replaces the target by renaming a hidden name of the unnamed copy over it. Renaming over
-// the old file, rather than swapping the two names, is what makes ext4 write the new data
-// out before the rename is committed.
-bool ReplaceByUnnamed(CPreparedCopy& copy) {
+// Gives the unnamed copy its hidden name, from which it is renamed over a present target.
+bool NameUnnamed(CPreparedCopy& copy) {
     RemoveAbandonedTempEntries(copy.m_strFolder);
     std::string temp = LockedTempName(copy, copy.m_out.Get());
     if (temp.empty() || !LinkUnnamed(copy.m_out.Get(), temp.c_str()))
         return false;
     copy.m_strTemp = std::move(temp);
-    return RenameOverTarget(copy);
+    return true;
 }
 
-// Whether the last target placed was there already: a replacing run replaces file after
-// file, so the next target is looked at before it is linked.
-std::atomic<bool> s_bReplacing{false};
-
-// Puts the finished unnamed file in place. Linking it under the target's name is all a new
-// target needs and never replaces a file; a present one is replaced by renaming over it,
-// which needs a name to rename from.
-bool PlaceUnnamed(CPreparedCopy& copy) {
-    Existing existing = Existing::None;
-    if (s_bReplacing.load(std::memory_order_relaxed))
-        existing = ExaminePresent(copy);
-    if (existing == Existing::None) {
-        if (LinkUnnamed(copy.m_out.Get(), copy.m_strTarget.c_str())) {
-            s_bReplacing.store(false, std::memory_order_relaxed);
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-        existing = ExaminePresent(copy);
-        // A link to nothing, which is replaced as a file would be.
-        if (existing == Existing::None && !copy.m_bFailIfExists)
-            existing = Existing::Replace;
-    }
-    switch (existing) {
-    case Existing::Same:
-        return true;
-    case Existing::None:
-    case Existing::Keep:
-        return false;
-    case Existing::Replace:
-        break;
-    }
-    s_bReplacing.store(true, std::memory_order_relaxed);
-    return ReplaceByUnnamed(copy);
+// An unnamed copy's data on the disk before it has a name: where the sync of its file system
+// fails (another file's data could not be written), the copy's own flush tells for this one.
+bool SyncUnnamed(const CPreparedCopy& copy) {
+    const int fd = copy.m_out.Get();
+    return SyncDataSince(fd, copy.m_uSyncMark) || ::fdatasync(fd) == 0;
 }
 
 // A named copy is renamed over the target, which is examined first: the file system may
@@ -250,6 +224,30 @@ bool PlaceNamed(CPreparedCopy& copy) {
         break;
     }
     return RenameOverTarget(copy);
+}
+
+// Puts the finished unnamed file in place, once its data is on the disk. Linking it under the
+// target's name is all a new target needs and never replaces a file; a present one is
+// replaced by renaming a hidden name of the copy over it.
+bool PlaceUnnamed(CPreparedCopy& copy) {
+    if (!SyncUnnamed(copy))
+        return false;
+    if (!copy.m_strTemp.empty())
+        return PlaceNamed(copy);
+    if (LinkUnnamed(copy.m_out.Get(), copy.m_strTarget.c_str()))
+        return true;
+    if (errno != EEXIST)
+        return false;
+    switch (ExaminePresent(copy)) {
+    case Existing::Same:
+        return true;
+    case Existing::None:
+    case Existing::Keep:
+        return false;
+    case Existing::Replace:
+        break;
+    }
+    return NameUnnamed(copy) && RenameOverTarget(copy);
 }
 
 // The cause is taken from the call that fails: opening the source, making the file, writing
@@ -274,6 +272,9 @@ SMadeCopy MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFai
     // An unnamed file that is never linked vanishes with its descriptor: a failure leaves
     // nothing to clean up.
     const mode_t mode = CopyMode(source.Stat());
+    // A replaced file held open is freed when it is let go, by whichever thread does that,
+    // rather than by the rename that replaces it on the placing thread.
+    copy->m_old = CDescriptor(OpenPath(copy->m_strTarget.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     int fd = OpenPath(FolderPath(copy->m_strFolder), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR)
         return {nullptr, FailureOfCall()};
@@ -291,6 +292,16 @@ SMadeCopy MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFai
         return {nullptr, CopyFailure::SourceChanged};
     if (!FinishCopy(source, copy->m_out.Get()))
         return {nullptr, CopyFailure::Other};
+    if (copy->m_bNamed && ::fdatasync(copy->m_out.Get()) != 0)
+        return {nullptr, FailureOfCall()};
+    copy->m_uSyncMark = DataSyncMark();
+    if (!copy->m_bNamed)
+        SyncDataNowAndThen(copy->m_out.Get());
+    // The copy for a target that is there already gets its hidden name from its maker, so
+    // that only the rename is left to the placing thread; where it cannot, that thread
+    // tries again.
+    if (!copy->m_bNamed && copy->m_old.IsOpen() && !NameUnnamed(*copy))
+        copy->m_strTemp.clear();
     return {std::move(copy), CopyFailure::None};
 }
 
@@ -315,15 +326,24 @@ CopyFailure PlaceCopy(PreparedCopyPtr& rCopy) noexcept {
             rCopy.reset();
             return failure;
         }
-        // A copy that took a lock is dropped here, so that the lock on what is now the
-        // target (or the removal of a name it kept) does not wait for another thread. Closing
-        // any other ends the unnamed file's entry and frees what its maker allocated, which
-        // the caller may leave to the threads that make copies.
-        if (rCopy->m_bLocked)
+        // The lock on what is now the target, and a name the copy kept, go at once rather
+        // than when another thread gets to them. The rest (the unnamed file's entry, what its
+        // maker allocated, the replaced file, whose blocks are freed when it is let go) the
+        // caller may leave to the threads that make copies.
+        if (!rCopy->m_strTemp.empty())
             rCopy.reset();
+        else if (rCopy->m_bLocked)
+            rCopy->m_out.Close();
         return CopyFailure::None;
     } catch (const std::bad_alloc&) {
         rCopy.reset();
         return CopyFailure::Other;
     }
+}
+
+void CommitPlacedCopies(const CString& strFolder) noexcept {
+    const CDescriptor folder(OpenPath(strFolder.IsEmpty() ? "." : static_cast<LPCTSTR>(strFolder),
+                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.IsOpen())
+        ::syncfs(folder.Get());
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -49,31 +50,62 @@ private:
     cpu_set_t m_all;
 };
 
+// The soft limit on descriptors lowered to nMost until the end of the scope (0: as it is).
+class CDescriptorLimit {
+public:
+    explicit CDescriptorLimit(rlim_t nMost) {
+        ::getrlimit(RLIMIT_NOFILE, &m_before);
+        rlimit lowered = m_before;
+        if (nMost != 0)
+            lowered.rlim_cur = nMost;
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    ~CDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_before); }
+    CDescriptorLimit(const CDescriptorLimit&) = delete;
+    CDescriptorLimit& operator=(const CDescriptorLimit&) = delete;
+
+    rlim_t Soft() const {
+        rlimit now{};
+        ::getrlimit(RLIMIT_NOFILE, &now);
+        return now.rlim_cur;
+    }
+
+private:
+    rlimit m_before{};
+};
+
 class CopyAheadTest : public TempDirTest {};
 
-// Each worker may hold its source and its copy, each copy in the window one descriptor,
-// and as many placed copies may wait for a worker to let go of them as the window holds:
-// twenty descriptors a worker leave room for the window's eight copies each, twice over,
-// and nothing for a constant number of copies that fewer workers would never need.
-TEST_F(CopyAheadTest, KeepsAFewDescriptorsAWorkerOpenNoneAfterTheLoopAndNoReplacedTargetLocked) {
+// A copy waiting to be placed holds up to two descriptors (itself, the file it replaces) and
+// one once placed until a worker lets go of it, for a window of 64 copies a worker: some
+// two hundred descriptors a worker, and never more than half of what the process may open.
+TEST_F(CopyAheadTest,
+       KeepsDescriptorsByTheWorkersAndTheLimitNoneAfterTheLoopNoReplacedTargetLocked) {
     if (UsableProcessors() < 2)
         GTEST_SKIP() << "one processor: no workers copy ahead";
-    constexpr int kFiles = 400;
-    constexpr std::size_t kMostPerWorker = 20;
+    constexpr int kFiles = 600;
+    constexpr std::size_t kMostPerWorker = 200;
     fs::create_directories(m_dir / "src");
     for (int i = 0; i < kFiles; ++i) {
         const std::string name = "f" + std::to_string(1000 + i);
         WriteFile(m_dir / "src" / name, "new " + name);
     }
-    for (const unsigned nProcessors : {2u, UsableProcessors()}) {
-        SCOPED_TRACE(nProcessors);
-        const CProcessorsLimit limit(nProcessors);
-        const std::string destination = Path("dst" + std::to_string(nProcessors)) + "/";
+    struct Case {
+        unsigned nProcessors;
+        rlim_t nSoftLimit; // 0: as it is
+    };
+    for (const Case c : {Case{2, 0}, Case{UsableProcessors(), 0}, Case{UsableProcessors(), 120}}) {
+        SCOPED_TRACE(std::to_string(c.nProcessors) + " processors, limit " +
+                     std::to_string(c.nSoftLimit));
+        const CProcessorsLimit processors(c.nProcessors);
+        const std::string destination =
+            Path("dst" + std::to_string(c.nSoftLimit) + "-" + std::to_string(c.nProcessors)) + "/";
         fs::create_directories(destination);
         for (int i = 0; i < kFiles; i += 3) {
             const std::string name = "f" + std::to_string(1000 + i);
             WriteFile(destination + name, "old " + name);
         }
+        const CDescriptorLimit descriptors(c.nSoftLimit);
         const std::size_t nBefore = Entries("/proc/self/fd");
         const std::size_t nThreadsBefore = Entries("/proc/self/task");
         std::size_t nMost = nBefore;
@@ -97,6 +129,7 @@ TEST_F(CopyAheadTest, KeepsAFewDescriptorsAWorkerOpenNoneAfterTheLoopAndNoReplac
         EXPECT_EQ(nCopied, kFiles);
         EXPECT_GE(nWorkers, 2u);
         EXPECT_LE(nMost - nBefore, kMostPerWorker * nWorkers) << nWorkers << " workers";
+        EXPECT_LE(nMost, descriptors.Soft() / 2 + nBefore);
         EXPECT_EQ(Entries("/proc/self/fd"), nBefore)
             << "a placed copy was left open after the loop";
         for (int i = 0; i < kFiles; i += 37) {

@@ -44,6 +44,11 @@ SMadeCopy PrepareCopy(const CString& strSource, const CString& strTarget,
 // holding what the placed copy still holds, for the caller to drop on any thread.
 CopyFailure PlaceCopy(PreparedCopyPtr& rCopy) noexcept;
 
+// The placing thread, once the copies into strFolder ("" or a folder ending in its separator)
+// are placed: makes sure that the names they were placed under last through a power cut, as
+// their data already did before they had them.
+void CommitPlacedCopies(const CString& strFolder) noexcept;
+
 // The placing thread, before the first of a run's copies into strFolder ("" or a folder
 // ending in its separator) is placed: looks up the names the copies will be placed under,
 // nameAt(i) for each i below nCount, on nThreads threads at once, where the file system
