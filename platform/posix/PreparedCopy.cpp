@@ -1,9 +1,9 @@
 #include "platform/PreparedCopy.h"
 
-#include "platform/TempCopies.h"
 #include "platform/posix/CopyData.h"
 #include "platform/posix/DataSync.h"
 #include "platform/posix/Descriptor.h"
+#include "platform/posix/RunNames.h"
 #include "platform/posix/SourceFile.h"
 
 #include <atomic>
@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <new>
 #include <string>
-#include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -29,10 +27,10 @@ public:
     std::string m_strTarget;
     std::string m_strFolder; // the target's folder with its "/", empty for the current one
     std::string m_strTemp;   // the named copy's path until it is placed; empty for an unnamed one
-    CDescriptor m_out;       // the copy, locked once it has a name, until it is placed
+    CDescriptor m_out;       // the copy, until it is placed
     CDescriptor m_old;       // the entry at the target's name when the copy was made
     bool m_bNamed = false;   // made under a name, where the file system has no unnamed files
-    bool m_bLocked = false;  // its lock was taken, for a name of its own
+    std::shared_ptr<CRunLock> m_pRunLock; // held while the copy may have a hidden name
     dev_t m_sourceDevice = 0;
     ino_t m_sourceInode = 0;
     bool m_bFailIfExists = false;
@@ -54,15 +52,6 @@ const char* FolderPath(const std::string& folder) {
     return folder.empty() ? "." : folder.c_str();
 }
 
-// Gives the copy its own name; a file there already is never replaced. Where the file
-// system cannot refuse a present name, none is there but by the rarest chance: only this
-// copy gives its inode's number to a name.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    return (errno == EINVAL || errno == ENOSYS) && ::rename(from.c_str(), to.c_str()) == 0;
-}
-
 // The copy's hidden name renamed over the target, after which the copy has no name to
 // remove.
 bool RenameOverTarget(CPreparedCopy& copy) {
@@ -72,18 +61,27 @@ bool RenameOverTarget(CPreparedCopy& copy) {
     return true;
 }
 
-// The hidden name, in the target's folder, of the copy open as fd, whose lock it takes
-// first; empty when fd cannot be examined.
-std::string LockedTempName(CPreparedCopy& copy, int fd) {
-    struct stat st {};
-    if (::flock(fd, LOCK_EX) != 0)
-        return {};
-    copy.m_bLocked = true;
-    if (::fstat(fd, &st) != 0)
-        return {};
-    char name[kTempNameSize];
-    FormatTempName(name, st.st_ino);
-    return copy.m_strFolder + name;
+// Names passed over because they are taken, before the copy fails: a leftover or another
+// run's entry only costs another try, and a folder that refuses them all is no place to copy.
+constexpr int kTakenNames = 64;
+
+// Gives the copy a hidden name in the target's folder, under its run's lock there: name(path)
+// gives it, and false with errno EEXIST when that name is taken.
+template <typename Name> bool GiveHiddenName(CPreparedCopy& copy, Name name) {
+    if (copy.m_pRunLock == nullptr)
+        copy.m_pRunLock = HoldRunLock(copy.m_strFolder);
+    if (copy.m_pRunLock == nullptr)
+        return false;
+    for (int nTaken = 0; nTaken < kTakenNames; ++nTaken) {
+        std::string path = NextRunName(*copy.m_pRunLock);
+        if (name(path)) {
+            copy.m_strTemp = std::move(path);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 // The bits a copy is made with: the source's read, write and execute bits, which the umask
@@ -115,48 +113,19 @@ CopyFailure FailureOfCall() {
     }
 }
 
-// A number for a file's first name that no other copy of this process uses at the same time;
-// a name that is taken all the same (by a forked child, another run, another file) only costs
-// another try.
-std::uint64_t NextFirstNumber() {
-    static const std::uint64_t s_uStart = [] {
-        std::uint64_t uStart = 0;
-        return ::getrandom(&uStart, sizeof uStart, GRND_NONBLOCK) == sizeof uStart
-                   ? uStart
-                   : static_cast<std::uint64_t>(::getpid()) << 32;
-    }();
-    static std::atomic<std::uint64_t> s_uNext{0};
-    return s_uStart + s_uNext++;
-}
-
-// Where the file system has no unnamed files: a new hidden file for the copy, made under a
-// first name and then, once locked, given the name of its own inode, which it keeps until it
-// is renamed over the target. The first name is the only one a kill can leave that the sweep
-// will not remove, and it is held for three system calls.
+// Where the file system has no unnamed files: a new hidden file for the copy, which keeps
+// its name until it is renamed over the target.
 bool CreateNamedCopy(CPreparedCopy& copy, mode_t mode) {
-    RemoveAbandonedTempEntries(copy.m_strFolder);
-    for (;;) {
-        char first[kTempNameSize];
-        FormatTempName(first, NextFirstNumber());
-        const std::string path = copy.m_strFolder + first;
+    return GiveHiddenName(copy, [&](const std::string& path) {
         const int fd = OpenPath(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            return false;
         copy.m_out = CDescriptor(fd);
-        copy.m_strTemp = path;
-        std::string named = LockedTempName(copy, fd);
-        if (named.empty() || !RenameWithoutReplacing(path, named))
-            return false;
-        copy.m_strTemp = std::move(named);
-        return true;
-    }
+        return fd >= 0;
+    });
 }
 
 // A file system without unnamed files may be one that reports a failed write only when the
-// file is closed (NFS does); the copy stays open to keep its lock, so a second descriptor of
-// it is closed instead, which asks the same.
+// file is closed (NFS does); the copy stays open until it is placed, so a second descriptor
+// of it is closed instead, which asks the same.
 bool ReportsNoWriteError(const CPreparedCopy& copy) {
     CDescriptor second(::dup(copy.m_out.Get()));
     return second.IsOpen() && second.Close();
@@ -196,12 +165,8 @@ bool LinkUnnamed(int fd, const char* path) {
 
 // Gives the unnamed copy its hidden name, from which it is renamed over a present target.
 bool NameUnnamed(CPreparedCopy& copy) {
-    RemoveAbandonedTempEntries(copy.m_strFolder);
-    std::string temp = LockedTempName(copy, copy.m_out.Get());
-    if (temp.empty() || !LinkUnnamed(copy.m_out.Get(), temp.c_str()))
-        return false;
-    copy.m_strTemp = std::move(temp);
-    return true;
+    return GiveHiddenName(
+        copy, [&](const std::string& path) { return LinkUnnamed(copy.m_out.Get(), path.c_str()); });
 }
 
 // An unnamed copy's data on the disk before it has a name: where the sync of its file system
@@ -326,14 +291,12 @@ CopyFailure PlaceCopy(PreparedCopyPtr& rCopy) noexcept {
             rCopy.reset();
             return failure;
         }
-        // The lock on what is now the target, and a name the copy kept, go at once rather
-        // than when another thread gets to them. The rest (the unnamed file's entry, what its
-        // maker allocated, the replaced file, whose blocks are freed when it is let go) the
-        // caller may leave to the threads that make copies.
+        // A name the copy kept goes at once rather than when another thread gets to it. The
+        // rest (the unnamed file's entry, what its maker allocated, the replaced file, whose
+        // blocks are freed when it is let go) the caller may leave to the threads that make
+        // copies.
         if (!rCopy->m_strTemp.empty())
             rCopy.reset();
-        else if (rCopy->m_bLocked)
-            rCopy->m_out.Close();
         return CopyFailure::None;
     } catch (const std::bad_alloc&) {
         rCopy.reset();

@@ -731,7 +731,9 @@ TEST_F(CopyFileTest, TheSweepLeavesALiveCopyOfARunInAnotherPidNamespace) {
             (void)!::write(ready[1], &ch, 1);
             char go = 0;
             (void)!::read(release[0], &go, 1);
-            ::_exit(PlaceCopy(made.pCopy) == CopyFailure::None ? 0 : 5);
+            const CopyFailure failure = PlaceCopy(made.pCopy);
+            made.pCopy.reset();
+            ::_exit(failure == CopyFailure::None ? 0 : 5);
         }
         int status = 0;
         ::waitpid(inner, &status, 0);
@@ -753,7 +755,8 @@ TEST_F(CopyFileTest, TheSweepLeavesALiveCopyOfARunInAnotherPidNamespace) {
     int status = 0;
     ::waitpid(outer, &status, 0);
     ASSERT_TRUE(bReady) << "the run in the other namespace made no copy; wait status " << status;
-    EXPECT_EQ(during.size(), 5u) << "its copy was taken while it was held";
+    // Its hidden copy and the lock file of its run beside the four files.
+    EXPECT_EQ(during.size(), 6u) << "its copy was taken while it was held";
     EXPECT_TRUE(Exited(status, 0)) << "its copy could not be placed; wait status " << status;
     ExpectCopyOf(theirs, Path("old"));
     ExpectCopyOf(ours, Path("mine"));
