@@ -27,6 +27,7 @@ struct SPrepare {
     SMadeCopy operator()(const CString& strSource, const CString& strTarget) const {
         return PrepareCopy(strSource, strTarget, FALSE);
     }
+    void Idle() const { SettleMadeCopies(); }
 };
 
 // Whether a copy that failed beside others may succeed alone.

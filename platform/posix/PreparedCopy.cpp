@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -35,6 +36,7 @@ public:
     ino_t m_sourceInode = 0;
     bool m_bFailIfExists = false;
     std::uint64_t m_uSyncMark = 0; // an unnamed copy's data is on the disk after a sync past it
+    std::thread::id m_maker;       // the thread that made the copy
 };
 
 void CPreparedCopyDrop::operator()(CPreparedCopy* pCopy) const noexcept {
@@ -173,7 +175,8 @@ bool NameUnnamed(CPreparedCopy& copy) {
 // fails (another file's data could not be written), the copy's own flush tells for this one.
 bool SyncUnnamed(const CPreparedCopy& copy) {
     const int fd = copy.m_out.Get();
-    return SyncDataSince(fd, copy.m_uSyncMark) || ::fdatasync(fd) == 0;
+    const bool bMadeElsewhere = copy.m_maker != std::this_thread::get_id();
+    return SyncDataSince(fd, copy.m_uSyncMark, bMadeElsewhere) || ::fdatasync(fd) == 0;
 }
 
 // A named copy is renamed over the target, which is examined first: the file system may
@@ -260,8 +263,9 @@ SMadeCopy MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFai
     if (copy->m_bNamed && ::fdatasync(copy->m_out.Get()) != 0)
         return {nullptr, FailureOfCall()};
     copy->m_uSyncMark = DataSyncMark();
+    copy->m_maker = std::this_thread::get_id();
     if (!copy->m_bNamed)
-        SyncDataNowAndThen(copy->m_out.Get());
+        NoteUnsyncedCopy(copy->m_out.Get(), copy->m_strFolder);
     // The copy for a target that is there already gets its hidden name from its maker, so
     // that only the rename is left to the placing thread; where it cannot, that thread
     // tries again.
@@ -309,4 +313,8 @@ void CommitPlacedCopies(const CString& strFolder) noexcept {
                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.IsOpen())
         ::syncfs(folder.Get());
+}
+
+void SettleMadeCopies() noexcept {
+    SyncNotedCopies();
 }
