@@ -27,7 +27,10 @@ struct SPrepare {
     SMadeCopy operator()(const CString& strSource, const CString& strTarget) const {
         return PrepareCopy(strSource, strTarget, FALSE);
     }
-    void Idle() const { SettleMadeCopies(); }
+    void Settle(const SMadeCopy& last) const {
+        if (last.pCopy != nullptr)
+            SettleMadeCopies(*last.pCopy);
+    }
 };
 
 // Whether a copy that failed beside others may succeed alone.
@@ -51,9 +54,9 @@ std::size_t WindowFor(unsigned nWorkers) noexcept {
     return std::max<std::size_t>(1, std::min(nMost, UsableDescriptorCount() / 6));
 }
 
+// One worker on one processor still lets the copies made meanwhile share one sync.
 unsigned WorkerCount() noexcept {
-    const unsigned nCount = std::min(kMostWorkers, UsableProcessorCount());
-    return nCount > 1 ? nCount : 0;
+    return std::min(kMostWorkers, UsableProcessorCount());
 }
 
 using Pipeline = CopyPipeline<SMadeCopy, SPrepare>;

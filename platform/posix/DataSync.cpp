@@ -1,14 +1,11 @@
 #include "platform/posix/DataSync.h"
 
-#include "platform/posix/Descriptor.h"
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <fcntl.h>
 #include <mutex>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +19,7 @@ std::atomic<std::uint64_t> s_nBegun{0};    // syncs begun so far; a sync's numbe
 std::atomic<std::size_t> s_nSinceBegun{0}; // copies noted since the last sync began
 std::mutex s_mutex;                        // guards what the syncs that ended covered:
 std::uint64_t s_nLastEnded = 0;            // the highest number of a sync that ended well,
-dev_t s_device = 0;                        // on this file system;
-std::string s_folder;                      // and the folder of the copy noted last
+dev_t s_device = 0;                        // on this file system
 std::condition_variable s_ended;           // a sync ended well
 
 // How long the placing thread waits for the workers' sync before it syncs itself: far more
@@ -61,34 +57,15 @@ std::uint64_t DataSyncMark() noexcept {
 
 // The copy's data is sent to the disk at once, so that the sync that covers it finds it
 // written or on its way (with small files, that sync then takes a fraction of the time).
-void NoteUnsyncedCopy(int fd, const std::string& folder) noexcept {
+void NoteUnsyncedCopy(int fd) noexcept {
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    try {
-        const std::lock_guard lock(s_mutex);
-        if (s_folder != folder)
-            s_folder = folder;
-    } catch (const std::bad_alloc&) {
-        // The placing thread syncs what the workers could not.
-    }
     if (++s_nSinceBegun >= kCopiesPerSync)
         SyncOf(fd);
 }
 
-void SyncNotedCopies() noexcept {
-    if (s_nSinceBegun.load() == 0)
-        return;
-    try {
-        std::string folder;
-        {
-            const std::lock_guard lock(s_mutex);
-            folder = s_folder;
-        }
-        const CDescriptor fd(
-            OpenPath(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (fd.IsOpen())
-            SyncOf(fd.Get());
-    } catch (const std::bad_alloc&) {
-    }
+void SyncNotedCopies(int fd) noexcept {
+    if (s_nSinceBegun.load() != 0)
+        SyncOf(fd);
 }
 
 // A copy made on another thread is left to the workers' syncs, which come at the latest when

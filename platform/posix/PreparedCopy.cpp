@@ -265,7 +265,7 @@ SMadeCopy MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFai
     copy->m_uSyncMark = DataSyncMark();
     copy->m_maker = std::this_thread::get_id();
     if (!copy->m_bNamed)
-        NoteUnsyncedCopy(copy->m_out.Get(), copy->m_strFolder);
+        NoteUnsyncedCopy(copy->m_out.Get());
     // The copy for a target that is there already gets its hidden name from its maker, so
     // that only the rename is left to the placing thread; where it cannot, that thread
     // tries again.
@@ -315,6 +315,6 @@ void CommitPlacedCopies(const CString& strFolder) noexcept {
         ::syncfs(folder.Get());
 }
 
-void SettleMadeCopies() noexcept {
-    SyncNotedCopies();
+void SettleMadeCopies(const CPreparedCopy& last) noexcept {
+    SyncNotedCopies(last.m_out.Get());
 }

@@ -1,8 +1,9 @@
 // The data copy's workers through the real program, with one early copy held at the opening
 // of its source: the later copies are made meanwhile but nothing after the held file is put
 // in place or logged; a kill then leaves no torn target and nothing the next run keeps; on
-// one processor, or where no thread can be started, the files are copied one by one; a copy
-// that found no room beside the copies made ahead is made again in its turn.
+// one processor one worker copies ahead, and where no thread can be started the files are
+// copied one by one; a copy that found no room beside the copies made ahead is made again
+// in its turn.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
@@ -147,7 +148,7 @@ TEST_F(CopyAhead, KilledWithCopiesMadeAheadLeavesOldOrNewFilesAndTheNextRunNothi
         EXPECT_EQ(ReadFile(folder / name), "content of " + name);
 }
 
-TEST_F(CopyAhead, OnOneProcessorEachFileIsCopiedOnlyWhenItsTurnComes) {
+TEST_F(CopyAhead, OnOneProcessorOneWorkerCopiesAheadAndAHeldCopyHoldsTheRest) {
     ProgramRun run = HeldRun(2);
     run.prepare = OnOneProcessor;
     StartedProgram started;
@@ -160,7 +161,7 @@ TEST_F(CopyAhead, OnOneProcessorEachFileIsCopiedOnlyWhenItsTurnComes) {
     const ProgramResult result = FinishProgram(started);
 
     EXPECT_EQ(openedWhileHeld, names[0] + "\n" + names[1] + "\n" + names[2] + "\n");
-    EXPECT_EQ(threads, 1) << "a worker was started on one processor";
+    EXPECT_EQ(threads, 2) << "not one worker beside the loop on one processor";
     EXPECT_EQ(result.exitStatus, kFiles) << result.err;
     EXPECT_EQ(Names(folder), names);
 }

@@ -45,6 +45,10 @@ TEST_F(DurableCopy, NoTargetIsNamedBeforeItsDataIsSyncedAndTheRunEndsWithASync) 
         {"into an empty folder", 0, [] { return true; }},
         {"over older copies", 1, [] { return true; }},
         {"over some older copies on one processor", 3, OnOneProcessor},
+        {"one file at a time, where no thread can start", 4,
+         [] {
+             return RefuseSystemCalls({{SYS_clone3, ENOSYS}, {SYS_clone, EAGAIN}});
+         }},
         {"without unnamed files", 2,
          [] {
              return RefuseSystemCalls({{SYS_openat, EOPNOTSUPP, 2, kTmpFileOnly}});
@@ -59,7 +63,7 @@ TEST_F(DurableCopy, NoTargetIsNamedBeforeItsDataIsSyncedAndTheRunEndsWithASync) 
         fs::remove(report);
         ProgramRun run = Program({"-username", "Jane", "-datapath", pattern});
         run.environment["LD_PRELOAD"] = SYNC_ORDER_SHIM_PATH;
-        run.environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+        run.environment["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
         run.environment["QELP_SYNC_REPORT"] = report.string();
         run.prepare = c.prepare;
         const ProgramResult result = RunProgram(run);

@@ -1,13 +1,16 @@
 // Copies made side by side share the process's descriptors and the disk's room: a copy made
 // ahead that found neither is made again in its turn, alone, so that what a run installs at
-// any descriptor limit it can start with, or onto a nearly full disk, is what a run on one
-// processor (one file at a time) installs from the same start, file for file.
+// any descriptor limit it can start with, or onto a nearly full disk, is what a run that can
+// start no thread (one file at a time, in the loop) installs from the same start, file for
+// file.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 #include "tests/support/TmpfsMount.h"
 
+#include <cerrno>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -35,12 +38,16 @@ std::ostream& operator<<(std::ostream& out, const SOutcome& outcome) {
 
 class ResourceLimit : public InstallRun {
 protected:
-    // The run with prepare applied in its process, on every processor or on one.
-    SOutcome Outcome(std::function<bool()> prepare, bool bOneProcessor) const {
+    // The run with prepare applied in its process, with its workers or one file at a time.
+    SOutcome Outcome(std::function<bool()> prepare, bool bOneAtATime) const {
         ProgramRun run = Program({"-username", "Jane", "-datapath", pattern});
-        run.prepare = [prepare, bOneProcessor] {
-            return (!bOneProcessor || OnOneProcessor()) && prepare();
+        run.prepare = [prepare, bOneAtATime] {
+            return (!bOneAtATime ||
+                    RefuseSystemCalls({{SYS_clone3, ENOSYS}, {SYS_clone, EAGAIN}})) &&
+                   prepare();
         };
+        // A sanitizer's leak check at the end needs a thread of its own.
+        run.environment["ASAN_OPTIONS"] = "detect_leaks=0";
         SOutcome outcome;
         outcome.exitStatus = RunProgram(run).exitStatus;
         outcome.log = LogLines();

@@ -25,8 +25,9 @@ struct SNothingHeld {
 };
 
 // Copy is what a made copy is held in (empty: it could not be made; destroying one drops
-// it); make(source, target) makes one on any thread, and make.Idle(), where Make has it, is
-// called by a worker that has run out of copies to make. What a copy still holds once the caller
+// it); make(source, target) makes one on any thread, and make.Settle(copy), where Make has
+// it, is called by a worker with the copy it made last, when it has run out of copies to
+// make. What a copy still holds once the caller
 // has used it may be given back, for the workers to drop.
 template <typename Copy, typename Make> class CopyPipeline {
 public:
@@ -208,15 +209,6 @@ private:
         AfxTakeNoSignals();
         std::unique_lock lock(m_mutex);
         for (;;) {
-            // Out of work for now: what the maker does with the copies it has made (make.Idle(),
-            // where it has that) is done before the worker sleeps.
-            if constexpr (requires { m_make.Idle(); }) {
-                if (!m_bStop && m_nBegun == m_nTaken + m_jobs.size()) {
-                    lock.unlock();
-                    m_make.Idle();
-                    lock.lock();
-                }
-            }
             while (!m_bStop && m_nBegun == m_nTaken + m_jobs.size()) {
                 ++m_nSleeping;
                 m_queued.wait(lock);
@@ -229,6 +221,15 @@ private:
             DropSpent();
             Copy copy = MakeOne(job);
             lock.lock();
+            // Out of work for now: what the maker does with the copies it has made
+            // (make.Settle(copy), with the last one, where Make has that) is done first.
+            if constexpr (requires { m_make.Settle(copy); }) {
+                if (m_nBegun == m_nTaken + m_jobs.size()) {
+                    lock.unlock();
+                    m_make.Settle(copy);
+                    lock.lock();
+                }
+            }
             job.copy = std::move(copy);
             job.bMade = true;
             // Take waits for the oldest job only.

@@ -4,20 +4,19 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 // A worker, once a copy's data is written: the mark that a later sync must pass for the
 // copy to be on the disk.
 std::uint64_t DataSyncMark() noexcept;
 
-// A worker, after each unnamed copy it made (fd, in folder: "" or ending in "/"): starts the
-// copy's write-back, and syncs its file system once enough copies were made since the last
-// sync began, so that the placing thread seldom has to.
-void NoteUnsyncedCopy(int fd, const std::string& folder) noexcept;
+// A worker, after each unnamed copy it made (fd): starts the copy's write-back, and syncs its
+// file system once enough copies were made since the last sync began, so that the placing
+// thread seldom has to.
+void NoteUnsyncedCopy(int fd) noexcept;
 
-// A worker with no copy left to make for now: syncs the file system of the copies noted
-// since the last sync began, if there are any.
-void SyncNotedCopies() noexcept;
+// A worker with no copy left to make for now (fd: the one it made last): syncs the file
+// system of the copies noted since the last sync began, if there are any.
+void SyncNotedCopies(int fd) noexcept;
 
 // The placing thread, before the copy open as fd is given a name: makes sure that a sync of
 // its file system that began after uMark has ended, syncing itself when none has (for a copy
