@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -60,22 +61,56 @@ std::uint64_t SizeOf(const SSourceState& state) {
     return static_cast<std::uint64_t>(state.standard.EndOfFile.QuadPart);
 }
 
-// Copies size bytes; false when either file fails or the source ends before.
-bool Fill(HANDLE in, HANDLE out, std::uint64_t size) {
+// Why the call that just failed failed: no room on the disk (a user's quota is reported as
+// the same), or no handle left.
+CopyFailure FailureOfCall() {
+    switch (::GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return CopyFailure::NoRoom;
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_NO_SYSTEM_RESOURCES:
+        return CopyFailure::NoDescriptors;
+    default:
+        return CopyFailure::Other;
+    }
+}
+
+// Copies size bytes from where each file stands. A write that takes fewer bytes than it was
+// given, without an error, is a full disk: that is how Wine reports one.
+CopyFailure Fill(HANDLE in, HANDLE out, std::uint64_t size) {
     const DWORD nBuffer = size < kChunk ? static_cast<DWORD>(size) + 1 : kChunk;
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[nBuffer]);
     if (!buffer)
-        return false;
+        return CopyFailure::Other;
     while (size > 0) {
         const DWORD nWanted = size < nBuffer ? static_cast<DWORD>(size) : nBuffer;
         DWORD nRead = 0;
-        if (!::ReadFile(in, buffer.get(), nWanted, &nRead, nullptr) || nRead == 0)
-            return false;
+        if (!::ReadFile(in, buffer.get(), nWanted, &nRead, nullptr))
+            return FailureOfCall();
+        if (nRead == 0)
+            return CopyFailure::SourceChanged; // shorter than it was
         DWORD nWritten = 0;
-        if (!::WriteFile(out, buffer.get(), nRead, &nWritten, nullptr) || nWritten != nRead)
-            return false;
+        if (!::WriteFile(out, buffer.get(), nRead, &nWritten, nullptr))
+            return FailureOfCall();
+        if (nWritten != nRead)
+            return CopyFailure::NoRoom;
         size -= nRead;
     }
+    return CopyFailure::None;
+}
+
+bool SeekTo(HANDLE hFile, std::uint64_t offset) {
+    LARGE_INTEGER position{};
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return ::SetFilePointerEx(hFile, position, nullptr, FILE_BEGIN) != 0;
+}
+
+bool SizeOf(HANDLE hFile, std::uint64_t& rSize) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(hFile, &size))
+        return false;
+    rSize = static_cast<std::uint64_t>(size.QuadPart);
     return true;
 }
 
@@ -107,37 +142,48 @@ void RemoveCopy(HANDLE hCopy) {
 
 // The target cannot be replaced while another program holds it open without delete
 // sharing; the system's copy then writes into it, and so does this one, from the whole
-// flushed copy. Not crash-safe: a kill meanwhile leaves the target torn.
-bool WriteInPlace(const CPreparedCopy& copy) {
-    CHandle out(::CreateFileW(copy.m_target.c_str(), GENERIC_WRITE,
+// flushed copy. What can fail for want of room, or because the holder has the file mapped,
+// is done before an old byte is written over, and undone on failure: a longer copy first
+// writes the part beyond the old end (the old file's length and times are restored when the
+// disk fills), a shorter one first cuts the target to its length (refused while it is
+// mapped). Only then are the old bytes written over, where no room is taken; a kill or a
+// power cut meanwhile leaves the target torn.
+CopyFailure WriteInPlace(const CPreparedCopy& copy) {
+    CHandle out(::CreateFileW(copy.m_target.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!out.IsValid())
-        return false;
+        return FailureOfCall();
     const HANDLE in = copy.m_copy.Get();
-    LARGE_INTEGER size{};
-    const LARGE_INTEGER start{};
-    FILE_BASIC_INFO basic = copy.m_basic;
-    return ::GetFileSizeEx(in, &size) && ::SetFilePointerEx(in, start, nullptr, FILE_BEGIN) &&
-           Fill(in, out.Get(), static_cast<std::uint64_t>(size.QuadPart)) &&
-           ::SetEndOfFile(out.Get()) &&
-           ::SetFileInformationByHandle(out.Get(), FileBasicInfo, &basic, sizeof basic) &&
-           ::FlushFileBuffers(out.Get()) && out.Close();
-}
-
-// Why the call that just failed failed: no room on the disk (a user's quota is reported as
-// the same), or no handle left.
-CopyFailure FailureOfCall() {
-    switch (::GetLastError()) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return CopyFailure::NoRoom;
-    case ERROR_TOO_MANY_OPEN_FILES:
-    case ERROR_NO_SYSTEM_RESOURCES:
-        return CopyFailure::NoDescriptors;
-    default:
-        return CopyFailure::Other;
+    std::uint64_t nNew = 0;
+    std::uint64_t nOld = 0;
+    FILE_BASIC_INFO old{};
+    if (!SizeOf(in, nNew) || !SizeOf(out.Get(), nOld) ||
+        !::GetFileInformationByHandleEx(out.Get(), FileBasicInfo, &old, sizeof old))
+        return FailureOfCall();
+    if (nNew > nOld) {
+        if (!SeekTo(in, nOld) || !SeekTo(out.Get(), nOld))
+            return FailureOfCall();
+        const CopyFailure failure = Fill(in, out.Get(), nNew - nOld);
+        if (failure != CopyFailure::None) {
+            SeekTo(out.Get(), nOld);
+            ::SetEndOfFile(out.Get());
+            ::SetFileInformationByHandle(out.Get(), FileBasicInfo, &old, sizeof old);
+            return failure;
+        }
+    } else if (nNew < nOld && (!SeekTo(out.Get(), nNew) || !::SetEndOfFile(out.Get()))) {
+        return FailureOfCall();
     }
+    if (!SeekTo(in, 0) || !SeekTo(out.Get(), 0))
+        return FailureOfCall();
+    if (const CopyFailure failure = Fill(in, out.Get(), std::min(nNew, nOld));
+        failure != CopyFailure::None)
+        return failure;
+    FILE_BASIC_INFO basic = copy.m_basic;
+    return ::SetFileInformationByHandle(out.Get(), FileBasicInfo, &basic, sizeof basic) &&
+                   ::FlushFileBuffers(out.Get()) && out.Close()
+               ? CopyFailure::None
+               : FailureOfCall();
 }
 
 bool IsHeldOpen(DWORD dwError) {
@@ -160,7 +206,7 @@ void CPreparedCopyDrop::operator()(CPreparedCopy* pCopy) const noexcept {
 // an open file, must be able to write into it in place.
 SMadeCopy PrepareCopy(const CString& strSource, const CString& strTarget,
                       BOOL bFailIfExists) noexcept {
-    // A source found shorter than it was fails with no error of its own.
+    // A step that fails with no error of its own is no want of room or handles.
     ::SetLastError(ERROR_SUCCESS);
     try {
         const std::wstring source = AfxExtendedPath(strSource.View());
@@ -191,8 +237,9 @@ SMadeCopy PrepareCopy(const CString& strSource, const CString& strTarget,
             return {nullptr, CopyFailure::Other};
         }
         const HANDLE out = pCopy->m_copy.Get();
-        if (!Fill(in.Get(), out, SizeOf(state)))
-            return {nullptr, FailureOfCall()};
+        if (const CopyFailure failure = Fill(in.Get(), out, SizeOf(state));
+            failure != CopyFailure::None)
+            return {nullptr, failure};
         if (!Unchanged(in.Get(), state))
             return {nullptr, CopyFailure::SourceChanged};
         if (!::SetFileInformationByHandle(out, FileBasicInfo, &pCopy->m_basic,
@@ -214,9 +261,7 @@ CopyFailure PlaceCopy(PreparedCopyPtr& rCopy) noexcept {
         return CopyFailure::None;
     }
     const bool bHeldOpen = !rCopy->m_bFailIfExists && IsHeldOpen(::GetLastError());
-    const CopyFailure failure = !bHeldOpen             ? CopyFailure::Other
-                                : WriteInPlace(*rCopy) ? CopyFailure::None
-                                                       : FailureOfCall();
+    const CopyFailure failure = bHeldOpen ? WriteInPlace(*rCopy) : CopyFailure::Other;
     rCopy.reset();
     return failure;
 }
