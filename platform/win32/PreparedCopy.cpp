@@ -140,6 +140,44 @@ void RemoveCopy(HANDLE hCopy) {
     AfxRemoveWhenClosed(hCopy);
 }
 
+// The path the open file has once every link on the way is followed; empty when none.
+std::wstring FinalPathOf(HANDLE hFile) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD nPath =
+            ::GetFinalPathNameByHandleW(hFile, path.data(), static_cast<DWORD>(path.size()), 0);
+        if (nPath == 0)
+            return {};
+        if (nPath < path.size()) {
+            path.resize(nPath);
+            return path;
+        }
+        path.resize(nPath);
+    }
+    return {};
+}
+
+// Whether the file open as hFile is the entry that has the target's name, not a file that a
+// link of that name leads to. Wine follows the links of the file system below a drive in
+// every call and refuses to replace such a link while another program holds the file it
+// leads to without delete sharing, which would otherwise end in writing through the link.
+bool IsTargetItself(HANDLE hFile, const std::wstring& target) {
+    const std::size_t slash = target.find_last_of(L'\\');
+    const CHandle folder(::CreateFileW(target.substr(0, slash).c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                       nullptr));
+    std::wstring expected = folder.IsValid() ? FinalPathOf(folder.Get()) : std::wstring();
+    if (expected.empty())
+        return false;
+    if (expected.back() != L'\\')
+        expected += L'\\';
+    expected.append(target, slash + 1);
+    const std::wstring actual = FinalPathOf(hFile);
+    return ::CompareStringOrdinal(actual.c_str(), static_cast<int>(actual.size()), expected.c_str(),
+                                  static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+}
+
 // The target cannot be replaced while another program holds it open without delete
 // sharing; the system's copy then writes into it, and so does this one, from the whole
 // flushed copy. What can fail for want of room, or because the holder has the file mapped,
@@ -147,13 +185,15 @@ void RemoveCopy(HANDLE hCopy) {
 // writes the part beyond the old end (the old file's length and times are restored when the
 // disk fills), a shorter one first cuts the target to its length (refused while it is
 // mapped). Only then are the old bytes written over, where no room is taken; a kill or a
-// power cut meanwhile leaves the target torn.
+// power cut meanwhile leaves the target torn. A link at the target is never written through.
 CopyFailure WriteInPlace(const CPreparedCopy& copy) {
     CHandle out(::CreateFileW(copy.m_target.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!out.IsValid())
         return FailureOfCall();
+    if (!IsTargetItself(out.Get(), copy.m_target))
+        return CopyFailure::Other;
     const HANDLE in = copy.m_copy.Get();
     std::uint64_t nNew = 0;
     std::uint64_t nOld = 0;

@@ -301,28 +301,40 @@ TEST_F(CopyRules, ASourceThatAProgramOutsideWineWritesIsNotCopied) {
 }
 
 // A link at the target is replaced by a copy of its own, as any older file is; the file it
-// led to, the source itself among them, is not written through it.
-TEST_F(CopyRules, ALinkAtTheTargetIsReplacedByACopy) {
+// led to, the source itself among them, is never written through it. Under Wine, where no
+// call can replace the link while another program holds the file it leads to without delete
+// sharing, the file is then left out and the link stays.
+TEST_F(CopyRules, ALinkAtTheTargetIsReplacedByACopyAndNeverWrittenThrough) {
     const std::string pattern = Files("data", {"a.dat"});
     const fs::path source = work / "data" / "a.dat";
     const fs::path other = work / "elsewhere.dat";
     const fs::path target = Destination() + "a.dat";
     fs::create_directories(Destination());
-    for (const fs::path& linked : {other, source}) {
-        SCOPED_TRACE(linked.string());
+    struct SCase {
+        fs::path linked;
+        DWORD dwHeldAccess; // 0: not held
+    };
+    // The source can be held only as a reader that lets the run read it too.
+    for (const SCase& c : {SCase{other, 0}, SCase{other, GENERIC_READ | GENERIC_WRITE},
+                           SCase{source, 0}, SCase{source, GENERIC_READ}}) {
+        SCOPED_TRACE(c.linked.string() + (c.dwHeldAccess != 0 ? ", held" : ""));
+        const bool bHeld = c.dwHeldAccess != 0;
         WriteFile(other, "the linked file");
-        fs::remove(target);
-        ASSERT_TRUE(RunUnixShell("ln -s " + ShellQuoted(UnixPath(linked)) + " " +
+        ASSERT_TRUE(RunUnixShell("ln -sf " + ShellQuoted(UnixPath(c.linked)) + " " +
                                  ShellQuoted(UnixPath(target))));
-        ASSERT_EQ(ReadFile(target), ReadFile(linked)) << "no link made";
-
-        const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
-        EXPECT_EQ(r.exitStatus, 1) << Log();
-        EXPECT_EQ(ReadFile(target), "content of a.dat");
+        ASSERT_EQ(ReadFile(target), ReadFile(c.linked)) << "no link made";
+        {
+            const CHeldFile held(bHeld ? c.linked : fs::path(), c.dwHeldAccess,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE);
+            ASSERT_EQ(held.IsValid(), bHeld);
+            const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
+            EXPECT_EQ(r.exitStatus, bHeld ? 0 : 1) << Log();
+        }
         EXPECT_EQ(ReadFile(other), "the linked file");
         EXPECT_EQ(ReadFile(source), "content of a.dat");
-        WriteFile(linked, "changed after the run");
-        EXPECT_EQ(ReadFile(target), "content of a.dat") << "the target is still the link";
+        WriteFile(c.linked, "changed after the run");
+        EXPECT_EQ(ReadFile(target), bHeld ? "changed after the run" : "content of a.dat")
+            << (bHeld ? "the link was not kept" : "the target is still the link");
         WriteFile(source, "content of a.dat");
     }
 }
