@@ -116,10 +116,14 @@ bool SizeOf(HANDLE hFile, std::uint64_t& rSize) {
 
 // The source's size and last-write time once more, after it was read: a source that
 // another program changed meanwhile fails the copy.
-bool Unchanged(HANDLE in, const SSourceState& before) {
+CopyFailure ChangeOf(HANDLE in, const SSourceState& before) {
     SSourceState after{};
-    return StateOf(in, after) && SizeOf(after) == SizeOf(before) &&
-           after.basic.LastWriteTime.QuadPart == before.basic.LastWriteTime.QuadPart;
+    if (!StateOf(in, after))
+        return FailureOfCall();
+    return SizeOf(after) == SizeOf(before) &&
+                   after.basic.LastWriteTime.QuadPart == before.basic.LastWriteTime.QuadPart
+               ? CopyFailure::None
+               : CopyFailure::SourceChanged;
 }
 
 // Only the last-write time and the attributes pass to the copy; the other times stay the
@@ -246,7 +250,9 @@ void CPreparedCopyDrop::operator()(CPreparedCopy* pCopy) const noexcept {
 // an open file, must be able to write into it in place.
 SMadeCopy PrepareCopy(const CString& strSource, const CString& strTarget,
                       BOOL bFailIfExists) noexcept {
-    // A step that fails with no error of its own is no want of room or handles.
+    // A step that fails with no error of its own is no want of room or handles. Under Wine
+    // any call on a handle may fail for want of a descriptor, which it fetches from the
+    // wineserver, so each failing call gives its own cause.
     ::SetLastError(ERROR_SUCCESS);
     try {
         const std::wstring source = AfxExtendedPath(strSource.View());
@@ -258,7 +264,9 @@ SMadeCopy PrepareCopy(const CString& strSource, const CString& strTarget,
         if (!in.IsValid())
             return {nullptr, FailureOfCall()};
         SSourceState state{};
-        if (!StateOf(in.Get(), state) || state.standard.Directory)
+        if (!StateOf(in.Get(), state))
+            return {nullptr, FailureOfCall()};
+        if (state.standard.Directory)
             return {nullptr, CopyFailure::Other};
         const std::wstring folder = AfxRunFolderFor(target);
         if (folder.empty())
@@ -280,12 +288,11 @@ SMadeCopy PrepareCopy(const CString& strSource, const CString& strTarget,
         if (const CopyFailure failure = Fill(in.Get(), out, SizeOf(state));
             failure != CopyFailure::None)
             return {nullptr, failure};
-        if (!Unchanged(in.Get(), state))
-            return {nullptr, CopyFailure::SourceChanged};
+        if (const CopyFailure failure = ChangeOf(in.Get(), state); failure != CopyFailure::None)
+            return {nullptr, failure};
         if (!::SetFileInformationByHandle(out, FileBasicInfo, &pCopy->m_basic,
-                                          sizeof pCopy->m_basic))
-            return {nullptr, CopyFailure::Other};
-        if (!::FlushFileBuffers(out))
+                                          sizeof pCopy->m_basic) ||
+            !::FlushFileBuffers(out))
             return {nullptr, FailureOfCall()};
         return {std::move(pCopy), CopyFailure::None};
     } catch (const std::bad_alloc&) {
@@ -301,7 +308,7 @@ CopyFailure PlaceCopy(PreparedCopyPtr& rCopy) noexcept {
         return CopyFailure::None;
     }
     const bool bHeldOpen = !rCopy->m_bFailIfExists && IsHeldOpen(::GetLastError());
-    const CopyFailure failure = bHeldOpen ? WriteInPlace(*rCopy) : CopyFailure::Other;
+    const CopyFailure failure = bHeldOpen ? WriteInPlace(*rCopy) : FailureOfCall();
     rCopy.reset();
     return failure;
 }
