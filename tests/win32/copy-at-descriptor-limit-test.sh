@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Under Wine every open file and every thread takes descriptors of the process, so a low
 # `ulimit -n` fails some of the copies made side by side, at any call on their handles. Each
 # such copy is made again in its turn, as in a run that copies one file at a time: every file
