@@ -5,6 +5,7 @@
 
 std::string WineRun::s_why;
 bool WineRun::s_bServed = false;
+bool WineRun::s_bBroken = false;
 
 namespace {
 
@@ -50,15 +51,17 @@ void WineRun::SetUpTestSuite() {
         }
     }
     Wine("wineserver -k", DisplayName(), 30);
+    s_bBroken = true;
     if (!std::filesystem::exists(std::filesystem::path(QELP_WINE_PREFIX) / "system.reg") &&
         Wine("wineboot -i && wineserver -w", DisplayName(), 240).exitStatus != 0) {
         s_why = "the Wine prefix " QELP_WINE_PREFIX " could not be made";
         return;
     }
     if (Wine("wineserver -p && wine cmd.exe /c exit", DisplayName(), 60).exitStatus != 0) {
-        s_why = "Wine did not start in " QELP_WINE_PREFIX;
+        s_why = "Wine did not start in time in " QELP_WINE_PREFIX;
         return;
     }
+    s_bBroken = false;
     s_bServed = true;
 }
 
@@ -69,7 +72,11 @@ void WineRun::TearDownTestSuite() {
     WindowedRun::TearDownTestSuite();
 }
 
+// Only what is not there is a reason to skip: a Wine that is installed and does not start,
+// with the program built, is a failure.
 void WineRun::SetUp() {
+    if (HasDisplay() && !s_bServed && s_bBroken)
+        FAIL() << "no Wine for windowed runs: " << s_why;
     if (HasDisplay() && !s_bServed)
         GTEST_SKIP() << "no Wine for windowed runs: " << s_why;
     WindowedRun::SetUp();

@@ -38,4 +38,5 @@ protected:
 private:
     static std::string s_why;
     static bool s_bServed;
+    static bool s_bBroken; // installed and built, and yet Wine did not start
 };
