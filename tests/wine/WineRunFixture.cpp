@@ -92,6 +92,14 @@ ProgramRun WineRun::Launch(std::vector<std::string> args,
     return {"/usr/bin/timeout", bounded, work.string(), environment};
 }
 
+std::map<std::string, std::string> WineRun::HoldSource(const std::filesystem::path& folder,
+                                                       const std::string& name,
+                                                       const std::filesystem::path& release) const {
+    std::map<std::string, std::string> environment = WindowedRun::HoldSource(folder, name, release);
+    environment["LD_PRELOAD"] = HOLD_READ_SHIM_PATH;
+    return environment;
+}
+
 std::string WineRun::Native(const std::string& path) const {
     std::string text = path;
     std::replace(text.begin(), text.end(), '/', '\\');

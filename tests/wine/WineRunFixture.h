@@ -29,6 +29,10 @@ protected:
     std::string ShownPath(const std::filesystem::path& path) const override {
         return DumpText(WinPath(path));
     }
+    // The program's reads are held, by a shim of its own process's kind.
+    std::map<std::string, std::string>
+    HoldSource(const std::filesystem::path& folder, const std::string& name,
+               const std::filesystem::path& release) const override;
 
     // The path as the Windows program sees it, on the drive Wine maps to "/".
     static std::string WinPath(const std::filesystem::path& path);
