@@ -49,7 +49,9 @@ TEST(RepaintRule, AHeldTextIsRepaintedOnceTheIntervalIsOver) {
     const Clock::time_point start = Clock::now();
     rule.Painted(start);
     EXPECT_GE(rule.NextDue(), start + std::chrono::microseconds(16667));
-    std::this_thread::sleep_until(rule.NextDue());
+    // A sleep on some systems' clocks may end a little early.
+    while (Clock::now() < rule.NextDue())
+        std::this_thread::sleep_until(rule.NextDue());
     EXPECT_TRUE(rule.TextSet(&file, true).bRepaint);
 }
 
