@@ -5,15 +5,16 @@ version, maker and copyright line (the licence's); a manifest that names the sys
 Vista to Windows 10 and 11, scales per monitor with the older whole-system setting beside it,
 runs with its caller's rights and keeps the system's code page; and an import table that
 names none of the manager's libraries, by ordinal or by name, for the loader to bind (the
-program binds them itself) and none of the window system's (delay-loaded).
-usage: check-program-file.py PROGRAM VERSION LICENSE"""
+program binds them itself), none of the window system's (delay-loaded), and no function
+that is not in the list of those checked against the oldest Windows it runs on.
+usage: check-program-file.py PROGRAM VERSION LICENSE CHECKED-IMPORTS"""
 import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
 import pefile
 
-program, version, licence = sys.argv[1], sys.argv[2], sys.argv[3]
+program, version, licence, checked_imports = sys.argv[1:5]
 pe = pefile.PE(program)
 failures = []
 
@@ -82,6 +83,14 @@ for table in ("DIRECTORY_ENTRY_IMPORT", "DIRECTORY_ENTRY_DELAY_IMPORT"):
         if name in never_at_start and (table == "DIRECTORY_ENTRY_IMPORT" or
                                        name in {"userdata.dll", "instaide.dll", "hsapi.dll"}):
             failures.append(f"{entry.dll.decode()} is in the program's {table}")
+
+checked = {line.strip() for line in open(checked_imports) if not line.startswith("#")}
+for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []):
+    for function in entry.imports:
+        name = f"{entry.dll.decode().lower()} {(function.name or b'').decode()}"
+        if function.name and name not in checked:
+            failures.append(f"{name} is not checked against the oldest Windows: see "
+                            f"{checked_imports}")
 
 for failure in failures:
     print("FAIL:", failure)
