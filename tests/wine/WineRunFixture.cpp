@@ -61,8 +61,21 @@ void WineRun::SetUpTestSuite() {
         s_why = "Wine did not start in time in " QELP_WINE_PREFIX;
         return;
     }
+    // At 100 %, whatever a run that ended half-way left.
+    if (!SetDotsPerInch(96)) {
+        s_why = "the screen's resolution could not be set in " QELP_WINE_PREFIX;
+        return;
+    }
     s_bBroken = false;
     s_bServed = true;
+}
+
+// Read by each program as it starts.
+bool WineRun::SetDotsPerInch(int nDots) {
+    return Wine("wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
+                    std::to_string(nDots) + " /f",
+                DisplayName(), 60)
+               .exitStatus == 0;
 }
 
 void WineRun::TearDownTestSuite() {

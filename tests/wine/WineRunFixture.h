@@ -34,6 +34,10 @@ protected:
     HoldSource(const std::filesystem::path& folder, const std::string& name,
                const std::filesystem::path& release) const override;
 
+    // The screen's resolution the prefix's programs start with, in dots per inch (96 is
+    // 100 %, 144 is 150 %); false when it could not be set.
+    static bool SetDotsPerInch(int nDots);
+
     // The path as the Windows program sees it, on the drive Wine maps to "/".
     static std::string WinPath(const std::filesystem::path& path);
     // Jane's destination folder as the Windows program logs it.
