@@ -74,7 +74,8 @@ protected:
         this->Start({"-username", "Jane Smith", "-progress", "-datapath",
                      examples + "\\data\\*.dat", "-applicationpath", examples + "\\apps\\*.app"});
         const std::string painted =
-            this->WaitForDump("painted", DumpText(examples + "\\apps\\notepad.app"));
+            this->WaitForDump("painted", this->ShownPath(std::filesystem::path(QELP_SOURCE_DIR) /
+                                                         "examples" / "apps" / "notepad.app"));
         const std::string progress = this->WaitForWindow("Copying...");
         ASSERT_FALSE(painted.empty() || progress.empty()) << ReadFile(this->dump);
         Take(progress, "progress");
