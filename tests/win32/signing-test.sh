@@ -1,8 +1,9 @@
 #!/bin/sh
 # The release zips as scripts/package-windows makes them: checksums that verify beside them;
 # the program unsigned unless a key and a certificate are given; signed with a throw-away
-# certificate, by option or by environment, a signature that verifies against it and carries
-# the release's time, so that two signed runs give the same bytes; half of a key pair refused.
+# certificate and its key's pass phrase, by option or by environment, a signature that
+# verifies against it and carries the release's time, so that two signed runs give the same
+# bytes; half of a key pair refused.
 # usage: signing-test.sh SOURCE-DIR BUILD-DIR
 set -eu
 source=$1
@@ -21,11 +22,17 @@ package "$build" "$work/unsigned"
 program "$work/unsigned"
 ! verify || fail "an unsigned build verifies: $(cat "$work/verified")"
 
-openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=QELPcopy test signer" \
-    -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+# A key kept under a pass phrase, as a release's is.
+printf 'throw-away\n' >"$work/pass"
+openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -aes-256-cbc \
+    -pass "file:$work/pass" -out "$work/key.pem" 2>/dev/null
+openssl req -x509 -key "$work/key.pem" -passin "file:$work/pass" -days 2 \
+    -subj "/CN=QELPcopy test signer" -out "$work/cert.pem"
 
-package --key "$work/key.pem" --cert "$work/cert.pem" "$build" "$work/by-option"
-QELP_SIGN_KEY=$work/key.pem QELP_SIGN_CERT=$work/cert.pem package "$build" "$work/by-environment"
+package --key "$work/key.pem" --cert "$work/cert.pem" --pass-file "$work/pass" "$build" \
+    "$work/by-option"
+QELP_SIGN_KEY=$work/key.pem QELP_SIGN_CERT=$work/cert.pem QELP_SIGN_PASS_FILE=$work/pass \
+    package "$build" "$work/by-environment"
 (cd "$work/by-option" && sha256sum -c --quiet SHA256SUMS) || fail "checksums of the signed zips"
 program "$work/by-option"
 verify || fail "the signature does not verify: $(cat "$work/verified")"
