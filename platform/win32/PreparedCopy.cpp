@@ -15,7 +15,8 @@
 #include <utility>
 
 // A copy is made whole in the run's private folder of the target's folder, flushed, and
-// then moved over the target in one step. Paths are used in their extended-length wide
+// then moved over the target in one step, so that a target has its data on the disk before
+// it has its name. Paths are used in their extended-length wide
 // form, so that only the target's own length limits a copy, and every name is the file's
 // own. A target that another program holds open, so that it cannot be replaced, is
 // written into from the complete copy, as the system's own copy does.
@@ -243,8 +244,9 @@ void CPreparedCopyDrop::operator()(CPreparedCopy* pCopy) const noexcept {
 }
 
 // The source is opened as the system's copy opens it, without write sharing, so that no
-// other program writes it while it is read; what can still change it (a program that held
-// it open for writing before) fails the copy by its size or time. The copy is shared as the
+// other program writes it while it is read; what can still change it (under Wine a program
+// of the machine's own, which Wine's sharing does not bind) fails the copy by its size or
+// time. The copy is shared as the
 // system's move shares the file it moves: once renamed, the copy is the target, still open
 // for a moment, and another run placing the same file meanwhile, refused the replacement of
 // an open file, must be able to write into it in place.
