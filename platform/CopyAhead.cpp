@@ -110,8 +110,8 @@ bool CCopyAhead::Start() noexcept {
         if (m_pAhead != nullptr) {
             // The first copies are made while the names they are placed under are looked up.
             QueueAhead();
-            const std::size_t nFirst = m_finder.m_nNext - 1;
-            LookUpTargets(m_strDestination, m_finder.m_matches.size() - nFirst, nWorkers,
+            const std::size_t nFirst = m_finder.CurrentIndex();
+            LookUpTargets(m_strDestination, m_finder.MatchCount() - nFirst, nWorkers,
                           [this, nFirst](std::size_t i) { return m_finder.NameAt(nFirst + i); });
         }
     }
@@ -122,14 +122,12 @@ bool CCopyAhead::Start() noexcept {
 // takes them; a match that cannot be queued now is tried again at the next file.
 void CCopyAhead::QueueAhead() noexcept {
     const CFileFind& finder = m_finder;
-    if (!finder.m_bFound)
-        return;
-    std::size_t i = std::max(m_pAhead->nQueued, finder.m_nNext - 1);
-    for (; i < finder.m_matches.size(); ++i) {
+    std::size_t i = std::max(m_pAhead->nQueued, finder.CurrentIndex());
+    for (; i < finder.MatchCount(); ++i) {
         if (finder.IsFolderAt(i))
             continue;
         try {
-            if (!m_pAhead->pipeline.Queue(finder.PathAt(i), m_strDestination + finder.NameAt(i)))
+            if (!m_pAhead->pipeline.Queue(i, finder.PathAt(i), m_strDestination + finder.NameAt(i)))
                 break;
         } catch (const std::bad_alloc&) {
             break;
@@ -143,30 +141,38 @@ void CCopyAhead::QueueAhead() noexcept {
 // descriptors, and in its turn the file has what the files before it left, as in a run that
 // copies one file at a time. A copy that failed for any other reason (a source that changed,
 // say) is not made again.
-BOOL CCopyAhead::CopyMatch(const CString& strSource, const CString& strTarget) noexcept {
+BOOL CCopyAhead::CopyMatch() noexcept {
+    const std::size_t nMatch = m_finder.CurrentIndex();
+    if (nMatch >= m_finder.MatchCount())
+        return FALSE;
     if (Start()) {
         QueueAhead();
-        if (std::optional<SMadeCopy> made =
-                m_pAhead->pipeline.Take(strSource, strTarget, SHeldWrites{})) {
+        if (std::optional<SMadeCopy> made = m_pAhead->pipeline.Take(nMatch, SHeldWrites{})) {
             const CopyFailure failure = Place(m_pAhead->pipeline, *made);
             if (failure == CopyFailure::None)
                 return TRUE;
             if (!MayFitAlone(failure))
                 return FALSE;
             m_pAhead->pipeline.DropAll();
-            m_pAhead->nQueued = m_finder.m_nNext;
+            m_pAhead->nQueued = nMatch + 1;
         }
     }
-    return CopyInTurn(strSource, strTarget);
+    try {
+        return CopyInTurn(nMatch, m_finder.PathAt(nMatch),
+                          m_strDestination + m_finder.NameAt(nMatch));
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
 }
 
 // Copied in its turn, a file whose line the progress window holds back is copied by one
 // worker of its own, queued alone, so that this thread can show the line should the copy
 // take long; where that worker cannot be had, the line is shown first.
-BOOL CCopyAhead::CopyInTurn(const CString& strSource, const CString& strTarget) noexcept {
-    if (AfxHeldUntil() && StartInTurn() && m_pInTurn->pipeline.Queue(strSource, strTarget)) {
-        if (std::optional<SMadeCopy> made =
-                m_pInTurn->pipeline.Take(strSource, strTarget, SHeldWrites{}))
+BOOL CCopyAhead::CopyInTurn(std::size_t nMatch, const CString& strSource,
+                            const CString& strTarget) noexcept {
+    if (AfxHeldUntil() && StartInTurn() &&
+        m_pInTurn->pipeline.Queue(nMatch, strSource, strTarget)) {
+        if (std::optional<SMadeCopy> made = m_pInTurn->pipeline.Take(nMatch, SHeldWrites{}))
             return Place(m_pInTurn->pipeline, *made) == CopyFailure::None ? TRUE : FALSE;
     }
     AfxShowHeldWrites();

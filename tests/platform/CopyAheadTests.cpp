@@ -119,7 +119,7 @@ TEST_F(CopyAheadTest,
                 if (finder.IsDirectory())
                     continue;
                 const std::string target = destination + static_cast<LPCTSTR>(finder.GetFileName());
-                if (copyAhead.CopyMatch(finder.GetFilePath(), target.c_str()))
+                if (copyAhead.CopyMatch())
                     ++nCopied;
                 EXPECT_TRUE(Unlocked(target)) << target << " is still locked after its turn";
                 nMost = std::max(nMost, Entries("/proc/self/fd"));

@@ -27,17 +27,19 @@ public:
     // is left.
     ~CCopyAhead();
 
-    // Copies strSource, the finder's current match, to strTarget, replacing a file there,
-    // as CopyFileA does: the copy made ahead is waited for and put in place, else one is
-    // made now. FALSE when the file is not in place; an old target then stays as it was.
-    BOOL CopyMatch(const CString& strSource, const CString& strTarget) noexcept;
+    // Copies the finder's current match to the destination + its name, replacing a file
+    // there, as CopyFileA does: the copy made ahead is waited for and put in place, else one
+    // is made now. FALSE when the file is not in place (or there is no current match); an
+    // old target then stays as it was.
+    BOOL CopyMatch() noexcept;
 
 private:
     struct SAhead;
 
     bool Start() noexcept;
     void QueueAhead() noexcept;
-    BOOL CopyInTurn(const CString& strSource, const CString& strTarget) noexcept;
+    BOOL CopyInTurn(std::size_t nMatch, const CString& strSource,
+                    const CString& strTarget) noexcept;
     bool StartInTurn() noexcept;
 
     const CFileFind& m_finder;

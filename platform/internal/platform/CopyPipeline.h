@@ -61,16 +61,16 @@ public:
     // The number of workers that run; 0 when none could be started.
     std::size_t Workers() const { return m_workers.size(); }
 
-    // Queues the copy of source to target; false when no worker runs, the window is full or
-    // memory ran out.
-    bool Queue(CString source, CString target) noexcept {
+    // Queues the copy of source to target under key, which Take asks for; false when no worker
+    // runs, the window is full or memory ran out.
+    bool Queue(std::uint64_t key, CString source, CString target) noexcept {
         if (m_workers.empty())
             return false;
         try {
             const std::lock_guard lock(m_mutex);
             if (m_jobs.size() >= m_nWindow)
                 return false;
-            m_jobs.push_back(SJob{std::move(source), std::move(target)});
+            m_jobs.push_back(SJob{key, std::move(source), std::move(target)});
             WakeIfShort();
         } catch (...) {
             return false;
@@ -78,18 +78,15 @@ public:
         return true;
     }
 
-    // The oldest queued copy when it is the one of source to target: waited for, or made on
-    // this thread when no worker has begun it. Copies queued before it are dropped. Nothing
-    // when it was not queued, and the caller copies the file itself. While the caller holds
+    // The oldest queued copy of those queued under key: waited for, or made on this thread
+    // when no worker has begun it. Copies queued before it are dropped. Nothing when it was
+    // not queued, and the caller copies the file itself. While the caller holds
     // something back to show (held.Due(): when it is due), the copy wanted is left to a
     // worker, and what is held is shown (held.Show(), without the lock) once the wait for
     // the copy reaches Due.
     template <typename Held = SNothingHeld>
-    std::optional<Copy> Take(const CString& source, const CString& target,
-                             Held held = {}) noexcept {
-        return TakeFirst(
-            [&](const SJob& job) { return job.source == source && job.target == target; }, true,
-            held);
+    std::optional<Copy> Take(std::uint64_t key, Held held = {}) noexcept {
+        return TakeFirst([key](const SJob& job) { return job.key == key; }, true, held);
     }
 
     // Drops every queued copy, once those under way are made, and every copy given back; the
@@ -110,6 +107,7 @@ public:
 
 private:
     struct SJob {
+        std::uint64_t key;
         CString source;
         CString target;
         bool bMade = false;
