@@ -166,7 +166,15 @@ TEST_F(CopyAhead, OnOneProcessorOneWorkerCopiesAheadAndAHeldCopyHoldsTheRest) {
     WriteFile(release, "");
     const ProgramResult result = FinishProgram(started);
 
-    EXPECT_EQ(openedWhileHeld, names[0] + "\n" + names[1] + "\n" + names[2] + "\n");
+    // The one worker and the loop take the first files in either order; none after the held
+    // one is begun.
+    std::vector<std::string> openings;
+    for (std::size_t start = 0, end; (end = openedWhileHeld.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        openings.push_back(openedWhileHeld.substr(start, end - start));
+    std::sort(openings.begin(), openings.end());
+    EXPECT_EQ(openings, (std::vector<std::string>{names[0], names[1], names[2]}))
+        << openedWhileHeld;
     EXPECT_EQ(threads, 2) << "not one worker beside the loop on one processor";
     EXPECT_EQ(result.exitStatus, kFiles) << result.err;
     EXPECT_EQ(Names(folder), names);

@@ -87,6 +87,11 @@ protected:
 TEST_F(ResourceLimit, AtEveryDescriptorLimitTheFilesInstalledAreThoseOneAtATimeInstalls) {
     if (UsableProcessors() < 2)
         GTEST_SKIP() << "one processor: no workers copy ahead";
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks (a pipe that probes memory, say) need descriptors too, and
+    // take a check they cannot make for a fault.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     Sources(std::vector<std::size_t>(60, 4096));
     for (const std::size_t nEvery : {0, 2}) {
         for (const rlim_t nMost : {5, 6, 7, 8, 10, 13, 20, 40}) {
