@@ -98,7 +98,7 @@ std::shared_ptr<CRunLock> MakeRunLock(const std::string& folder) {
     for (int nTries = 0; nTries < 8; ++nTries) {
         const std::uint64_t uRun = RandomRun();
         const std::string path = LockPath(folder, uRun);
-        CDescriptor fd(OpenPath(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        CDescriptor fd(OpenPath(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!fd.IsOpen()) {
             if (errno == EEXIST)
                 continue;
@@ -141,10 +141,11 @@ std::string NextRunName(CRunLock& lock) {
     return lock.m_folder + name;
 }
 
-// A lock file is opened without following a link or waiting for a FIFO, and only a regular
-// file is locked. A run found dead has its copies removed first and its lock file last,
-// under its lock; a copy without a lock file outlived its run, since a live run makes its
-// lock file before its first copy and removes it after its last.
+// A lock file is opened without following a link or waiting for a FIFO, and for writing, as
+// an exclusive lock on a network file system needs; only a regular file is locked. A run found dead
+// has its copies removed first and its lock file last, under its lock; a copy without a lock file
+// outlived its run, since a live run makes its lock file before its first copy and removes it after
+// its last.
 void RemoveAbandonedRuns(const std::string& folder) {
     try {
         if (!IsNewFolderToSweep(folder))
@@ -177,7 +178,7 @@ void RemoveAbandonedRuns(const std::string& folder) {
         for (const std::uint64_t uRun : locks) {
             const std::string path = LockPath(folder, uRun);
             const CDescriptor fd(
-                OpenPath(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+                OpenPath(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
             struct stat st {};
             if (!fd.IsOpen() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
                 ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
