@@ -70,7 +70,7 @@ BOOL CInstallApp::InitInstance() {
     CInstallCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (cmdInfo.m_bShowUsage) {
-        AfxShowUsage(g_szUsage);
+        AfxShowUsage(CString(g_szUsage) + g_szUsageExitStatus);
         return FALSE;
     }
     g_logFile.Open(kInstallLogName, kLogOpenFlags);

@@ -17,5 +17,4 @@ const char g_szUsage[] =
     "  -restarthotsync            restarts the HotSync Manager afterwards\n"
     "  -readmepath FILE           text file shown as \"Installation Notes\" at the end\n"
     "\n"
-    "Keywords ignore letter case and may begin with \"/\" as well. The exit status is the\n"
-    "number of files handled, 0 when nothing was installed, or -1 on failure.\n";
+    "Keywords ignore letter case and may begin with \"/\" as well.\n";

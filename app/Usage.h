@@ -1,4 +1,6 @@
-// The command line's synopsis and keywords, as -help, --help, -h and /? show them.
+// The command line's synopsis and keywords, as -help, --help, -h and /? show them, followed
+// by the exit status in the values this system's callers see.
 #pragma once
 
 extern const char g_szUsage[];
+extern const char g_szUsageExitStatus[];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,12 +18,15 @@
 // - the question that yields at a dot takes one byte other than a dot, and takes nothing at
 //   a dot or at the name's end; so "abc?" finds "abc" and "???" does not find "t.a";
 // - the optional dot takes a dot, or nothing at the name's end;
-// - every other byte takes itself, an ASCII letter in either case.
+// - every other byte takes itself, a letter in either case.
 // So "*.*" finds every name (with or without a dot), "README.*" also "README", and "*."
 // every name without a dot (and any that ends in a dot, which the original cannot
 // hold). The original also tries a name's short 8.3 alias; where a volume has those, the
 // finder asks for each of the two names. Wide names are matched by the same rules, a
-// UTF-16 unit standing for a byte.
+// UTF-16 unit standing for a byte, and so are names of bytes that are valid UTF-8, a
+// character standing for a byte; a letter is compared by its upper case under the
+// operating system's rule for names (AfxUpperCaseInNames). Other names of bytes fold ASCII
+// letters alone, as no rule says what their other bytes are.
 namespace {
 
 enum class Kind { Byte, Star, StarBeforeLastDot, Question, OptionalDot };
@@ -42,8 +46,71 @@ template <typename Char> Kind KindAt(std::basic_string_view<Char> pattern, std::
     }
 }
 
-template <typename Char> Char Upper(Char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<Char>(ch - 'a' + 'A') : ch;
+char32_t AsciiUpper(char32_t ch) {
+    return ch >= U'a' && ch <= U'z' ? ch - U'a' + U'A' : ch;
+}
+
+// ASCII letters are most of what scripts name, and they fold without a look-up.
+char32_t UpperInNames(char32_t ch) {
+    return ch < 0x80 ? AsciiUpper(ch) : AfxUpperCaseInNames(ch);
+}
+
+// A byte of a name that is no UTF-8: its ASCII letter folds, nothing else does.
+char32_t ByteUpper(char byte) {
+    return AsciiUpper(static_cast<unsigned char>(byte));
+}
+
+// A unit of a wide name; a value that is no character comes back as itself.
+char32_t WideUpper(wchar_t unit) {
+    return UpperInNames(static_cast<char32_t>(unit));
+}
+
+// FALSE for bytes that are no UTF-8: an overlong form, a surrogate, a value beyond U+10FFFF,
+// a stray or missing continuation byte.
+bool DecodeUtf8(std::string_view bytes, std::u32string& rOut) {
+    rOut.clear();
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i++]);
+        if (lead < 0x80) {
+            rOut += lead;
+            continue;
+        }
+        std::size_t nMore = 0;
+        char32_t ch = 0;
+        char32_t least = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            nMore = 1;
+            ch = lead & 0x1Fu;
+            least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            nMore = 2;
+            ch = lead & 0x0Fu;
+            least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            nMore = 3;
+            ch = lead & 0x07u;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i < nMore)
+            return false;
+        for (; nMore > 0; --nMore) {
+            const auto next = static_cast<unsigned char>(bytes[i++]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            ch = (ch << 6) | (next & 0x3Fu);
+        }
+        if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
+            return false;
+        rOut += ch;
+    }
+    return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
 // Whether the element may take nothing where the next byte of the name is ch (bEnd: the
@@ -67,9 +134,12 @@ template <typename Char> bool TakesNothing(Kind kind, bool bEnd, Char ch) {
 // elements have taken the name so far. Every state of the set moves at most one element on
 // for each byte, and elements that take nothing are passed in one forward sweep, so the
 // work is at most (pattern length + 1) times (name length + 1) steps, linear in the name
-// for a given pattern, with no backtracking at all.
-template <typename Char>
-bool MatchWildcard(std::basic_string_view<Char> pattern, std::basic_string_view<Char> name) {
+// for a given pattern, with no backtracking at all. Folding a character is a look-up of
+// constant cost (a binary search of a fixed table at most), and reading UTF-8 is one pass
+// over each of the two, so the bound holds with the fold too.
+template <typename Char, typename Fold>
+bool MatchWildcard(std::basic_string_view<Char> pattern, std::basic_string_view<Char> name,
+                   Fold fold) {
     const std::size_t states = pattern.size() + 1;
     std::vector<unsigned char> sets;
     try {
@@ -111,7 +181,7 @@ bool MatchWildcard(std::basic_string_view<Char> pattern, std::basic_string_view<
                 bOn = ch == '.';
                 break;
             case Kind::Byte:
-                bOn = Upper(ch) == Upper(pattern[i]);
+                bOn = fold(ch) == fold(pattern[i]);
                 break;
             }
             next[i] |= static_cast<unsigned char>(bStay);
@@ -127,9 +197,20 @@ bool MatchWildcard(std::basic_string_view<Char> pattern, std::basic_string_view<
 } // namespace
 
 bool AfxMatchWildcard(std::string_view pattern, std::string_view name) {
-    return MatchWildcard(pattern, name);
+    if (IsAscii(pattern) && IsAscii(name))
+        return MatchWildcard(pattern, name, ByteUpper);
+    std::u32string pattern32;
+    std::u32string name32;
+    try {
+        if (DecodeUtf8(pattern, pattern32) && DecodeUtf8(name, name32))
+            return MatchWildcard(std::u32string_view(pattern32), std::u32string_view(name32),
+                                 UpperInNames);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return MatchWildcard(pattern, name, ByteUpper);
 }
 
 bool AfxMatchWildcard(std::wstring_view pattern, std::wstring_view name) {
-    return MatchWildcard(pattern, name);
+    return MatchWildcard(pattern, name, WideUpper);
 }

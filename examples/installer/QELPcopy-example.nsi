@@ -1,8 +1,12 @@
 ; An installer that hands its data files and applications to QELPcopy for one HotSync user
 ; and reports what QELPcopy answered. Build it with
-;   makensis -DQELPCOPY=path\to\QELPcopy.exe -DEXAMPLES=path\to\examples QELPcopy-example.nsi
-; Run it with /S for no windows; /USER=NAME names the HotSync user (default Jane) and
-; /HOTSYNCDIR=FOLDER the HotSync Manager's folder, which a person picks on a page of its own.
+;   makensis -DQELPCOPY=path\to\QELPcopy.exe -DEXAMPLES=path\to\examples
+;            -DOUTFILE=path\to\setup.exe QELPcopy-example.nsi
+; (without OUTFILE the setup is written beside this script). Run it with /S for no windows;
+; /USER=NAME names the HotSync user (default Jane) and /HOTSYNCDIR=FOLDER the HotSync
+; Manager's folder, which a person picks on a page of its own; a value with a space is
+; quoted, around the whole argument or around the value. QELPcopy runs in the install
+; folder (/D=FOLDER, last and unquoted), and its QELPcopy.log is left there.
 Unicode false
 Name "QELPcopy example"
 !ifndef OUTFILE
@@ -27,12 +31,65 @@ PageEx directory
 PageExEnd
 Page instfiles
 
+; Takes an option ("/USER=") from the stack and leaves its value on this installer's command
+; line there, "" when it is not given (letter case is ignored, the last one given counts).
+; The line is split into arguments at the spaces outside quotes, and a quote only opens or
+; closes a quoted run, so that "/USER=Jane Smith" and /USER="Jane Smith" both give
+; Jane Smith. A backslash stands for itself: "/HOTSYNCDIR=C:\HotSync\" is a folder too.
+Function OptionValue
+    Exch $0 ; the option
+    Push $1 ; what is left of the command line
+    Push $2 ; its next character
+    Push $3 ; the argument read so far
+    Push $4 ; 1 inside quotes
+    Push $5 ; the option's length
+    Push $6 ; the value found
+    Push $7 ; the argument's start, as long as the option
+    ${GetParameters} $1
+    StrLen $5 $0
+    StrCpy $3 ""
+    StrCpy $4 0
+    StrCpy $6 ""
+    next:
+        StrCpy $2 $1 1
+        StrCpy $1 $1 "" 1
+        StrCmp $2 '"' quote
+        StrCmp $2 "" argument_ends
+        StrCmp $4 1 keep
+        StrCmp $2 " " argument_ends
+        StrCmp $2 "$\t" argument_ends
+    keep:
+        StrCpy $3 "$3$2"
+        Goto next
+    quote:
+        IntOp $4 1 - $4
+        Goto next
+    argument_ends:
+        StrCpy $7 $3 $5
+        StrCmp $7 $0 0 +2
+            StrCpy $6 $3 "" $5
+        StrCpy $3 ""
+        StrCmp $2 "" 0 next
+    StrCpy $0 $6
+    Pop $7
+    Pop $6
+    Pop $5
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+    Exch $0
+FunctionEnd
+
 Function .onInit
-    ${GetParameters} $0
-    ${GetOptions} $0 "/USER=" $User
+    Push "/USER="
+    Call OptionValue
+    Pop $User
     StrCmp $User "" 0 +2
         StrCpy $User "Jane"
-    ${GetOptions} $0 "/HOTSYNCDIR=" $HotSyncDir
+    Push "/HOTSYNCDIR="
+    Call OptionValue
+    Pop $HotSyncDir
     StrCmp $HotSyncDir "" 0 +2
         StrCpy $HotSyncDir "$PROGRAMFILES\HotSync Manager"
 FunctionEnd

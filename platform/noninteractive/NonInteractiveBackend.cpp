@@ -17,12 +17,15 @@ void WriteTextOut(const std::string& text) {
 
 class CNonInteractiveBackend final : public CWindowBackend {
 public:
+    explicit CNonInteractiveBackend(NoPerson why) : m_why(why) {}
+
     void WindowCreated(AfxWindow*) override {}
     void WindowChanged(AfxWindow*, const AfxChange&) override {}
     void WindowDestroyed(AfxWindow*) override {}
 
     // A dialog that only informs has its texts written to standard output and is
-    // acknowledged; any other needs a person's choice and is cancelled, with a line saying so.
+    // acknowledged; any other needs a person's choice and is cancelled, or not shown when the
+    // windows failed, with a line saying so.
     bool RunModalLoop(AfxWindow* hDlg) override {
         if (AfxOnlyInforms(hDlg)) {
             for (const auto& child : hDlg->children) {
@@ -31,6 +34,11 @@ public:
             }
             AfxNotify(hDlg, IDOK, BN_CLICKED);
             return true;
+        }
+        if (m_why == NoPerson::WindowsFailed) {
+            std::fprintf(stderr, "%s: %s: cannot be shown without the window module\n",
+                         AfxGetAppName(), hDlg->text.c_str());
+            return false;
         }
         std::fprintf(stderr, "%s: %s: needs a window or a terminal to be answered\n",
                      AfxGetAppName(), hDlg->text.c_str());
@@ -43,10 +51,13 @@ public:
         std::fwrite(line.data(), 1, line.size(), stderr);
         return IDOK;
     }
+
+private:
+    NoPerson m_why;
 };
 
 } // namespace
 
-std::unique_ptr<CWindowBackend> CreateNonInteractiveBackend() {
-    return std::make_unique<CNonInteractiveBackend>();
+std::unique_ptr<CWindowBackend> CreateNonInteractiveBackend(NoPerson why) {
+    return std::make_unique<CNonInteractiveBackend>(why);
 }

@@ -184,6 +184,11 @@ TEST_F(InstallRun, UsageIsShownAndNothingElseIsDone) {
         EXPECT_EQ(r.out.rfind("usage: QELPcopy [-licensepath FILE] [-username NAME]", 0), 0u)
             << r.out;
         EXPECT_NE(r.out.find("-restarthotsync "), std::string::npos) << r.out;
+        // The failure is given as the caller receives it: 255 where a status is a byte.
+        EXPECT_NE(
+            r.out.find("nothing was installed, or " + std::to_string(ExitStatusOf(-1)) + " on"),
+            std::string::npos)
+            << r.out;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(ReadFile(work / "QELPcopy.log"), "the last run's log");
         EXPECT_EQ(Calls(), "") << "no library is asked anything";

@@ -59,6 +59,33 @@ TEST_F(FileTransfer, FilesAreMatchedAndLoggedAsOnTheOriginalPlatform) {
                      "DataFile: c.DAT", "QELPcopy: Done"}));
 }
 
+// Install scripts rely on the original's search finding letters beyond ASCII in either
+// case: each pattern finds its one file, never the ASCII look-alike beside it, and the file
+// is copied under its own name.
+TEST_F(FileTransfer, LettersBeyondAsciiMatchInEitherCase) {
+    Files("data", {"résumé.pdb", "resume.pdb", "ÉTÉ.dat", "ete.dat", "naïve.dat", "naive.dat"});
+    struct Case {
+        const char* pattern;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"RÉSUMÉ.PDB", "résumé.pdb"},
+        {"été.dat", "ÉTÉ.dat"},
+        {"NAÏVE.*", "naïve.dat"},
+        {"*É.PDB", "résumé.pdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const std::string pattern = (work / "data").string() + "/" + c.pattern;
+        const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
+        EXPECT_EQ(r.exitStatus, 1) << r.err;
+        EXPECT_EQ(Log(), LogOf({"UserName: Jane", "UserPath: " + Destination(),
+                                "DataSource: " + pattern, "DataDestination: " + Destination(),
+                                std::string("DataFile: ") + c.file, "QELPcopy: Done"}));
+        EXPECT_EQ(ReadFile(root / "JaneS" / "QELP" / c.file), std::string("content of ") + c.file);
+    }
+}
+
 // The install aide gets each file's full path, resolved lexically, however the pattern
 // names its folder; the log keeps the pattern as given.
 TEST_F(FileTransfer, TheInstallAideGetsFullPaths) {

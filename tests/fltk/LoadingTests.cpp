@@ -2,7 +2,19 @@
 #include "tests/fltk/WindowedRunFixture.h"
 #include "tests/support/FileContent.h"
 
+#include <algorithm>
+#include <dlfcn.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+namespace fs = std::filesystem;
+
+// The build's private folder: the manager's libraries and the window module.
+const fs::path kPrivateDir = fs::path(QELPCOPY_PATH).parent_path() / QELP_PRIVATE_FROM_BINDIR;
 
 bool LoadsModule(const ProgramResult& r) {
     return r.err.find("libqelp_fltk.so") != std::string::npos;
@@ -77,6 +89,116 @@ TEST_F(InstallRun, ModuleThatCannotBeLoadedIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(r.err.rfind("QELPcopy: no windows: " + module.string() + ": ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("\nQELPcopy: error: " + message + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(Log(), LogOf({"UserName: Nobody", "Error: " + message, "QELPcopy aborted"}));
+}
+
+// The program started from a file in another folder, in a mount namespace of its own where
+// /proc may be hidden and the folder it was installed to may hold the build's private
+// folder. The mounts are made in the child between fork and exec, with paths made before.
+class MovedProgramRun : public WindowedRun {
+protected:
+    void SetUp() override {
+        WindowedRun::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to mount in a namespace of the run's own";
+        if (!fs::is_directory(kInstalledDir.parent_path()))
+            GTEST_SKIP() << "no folder " << kInstalledDir.parent_path() << " to mount on";
+        fs::create_directories(program.parent_path());
+        WriteFile(work / "license.txt", "Terms\n");
+    }
+
+    ProgramRun Launch(std::vector<std::string> args,
+                      std::map<std::string, std::string> environment) const override {
+        ProgramRun run = WindowedRun::Launch(std::move(args), std::move(environment));
+        std::replace(run.args.begin(), run.args.end(), ProgramPath(), program.string());
+        // The run path from the program's own folder reaches the manager's libraries from the
+        // build's folder only, and only through /proc.
+        run.environment["LD_LIBRARY_PATH"] = kPrivateDir.string();
+        return run;
+    }
+
+    // The mounts of the run: /proc hidden or not, the installed folder holding the build's
+    // private folder, or nothing at all.
+    std::function<bool()> Mounts(bool bHideProc, bool bInstalled) const {
+        return [this, bHideProc, bInstalled] {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return false;
+            if (bHideProc && ::mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0)
+                return false;
+            if (::mount("tmpfs", installedParent.c_str(), "tmpfs", 0, "size=64k") != 0 ||
+                ::mkdir(installedDir.c_str(), 0755) != 0)
+                return false;
+            return !bInstalled || ::mount(privateDir.c_str(), installedDir.c_str(), nullptr,
+                                          MS_BIND, nullptr) == 0;
+        };
+    }
+
+    const fs::path kInstalledDir = QELP_INSTALLED_PRIVATE_DIR;
+    const std::string installedDir = kInstalledDir.string();
+    const std::string installedParent = kInstalledDir.parent_path().string();
+    const std::string privateDir = kPrivateDir.string();
+    fs::path program = dir.path() / "elsewhere" / "QELPcopy";
+};
+
+// Found from the program's own file as the loader was handed it where /proc is not there to
+// name it, or from the folder the program was installed to when its copy or hard link is
+// elsewhere.
+TEST_F(MovedProgramRun, WindowModuleIsFoundWithoutProcAndFromACopyElsewhere) {
+    struct Case {
+        const char* why;
+        bool bCopy; // else a symbolic link to the build's program
+        bool bHideProc;
+    };
+    const Case cases[] = {
+        {"linked from another folder, no /proc", false, true},
+        {"copied to another folder", true, false},
+        {"copied to another folder, no /proc", true, true},
+    };
+    // A program built with the sanitizers reads its options from /proc and its leak check
+    // stops at the exit without it: the sanitizer build leaves out the runs without /proc.
+    const bool bSanitized = ::dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
+    for (const Case& c : cases) {
+        if (c.bHideProc && bSanitized)
+            continue;
+        SCOPED_TRACE(c.why);
+        fs::remove(program);
+        if (c.bCopy)
+            fs::copy_file(ProgramPath(), program);
+        else
+            fs::create_symlink(ProgramPath(), program);
+        Start({"-licensepath", "license.txt", "-username", "Jane"}, {},
+              Mounts(c.bHideProc, c.bCopy));
+        const std::string window = WaitForWindow("Terms of Agreement");
+        EXPECT_FALSE(window.empty()) << "no agreement window";
+        if (!window.empty())
+            Keys(window, {"Return"});
+        const ProgramResult r = Finish();
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(Log(), LogOf({"LicenseFile: license.txt", "License: Accepted", "UserName: Jane",
+                                "UserPath: " + Destination(), "QELPcopy: Done"}))
+            << r.err;
+    }
+}
+
+// On a display that works, an agreement that cannot be shown for want of the module is a
+// failure of the run, never a refusal; the error names every place the module was looked for.
+TEST_F(MovedProgramRun, ModuleFoundNowhereEndsTheRunAsAnAgreementNotShown) {
+    fs::copy_file(ProgramPath(), program);
+    Start({"-licensepath", "license.txt", "-username", "Jane"}, {}, Mounts(false, false));
+    const ProgramResult r = Finish();
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(r.err, "QELPcopy: no windows: no window module at " + program.parent_path().string() +
+                         "/" QELP_PRIVATE_FROM_BINDIR "/libqelp_fltk.so or " + installedDir +
+                         "/libqelp_fltk.so\n"
+                         "QELPcopy: Terms of Agreement: cannot be shown without the window "
+                         "module\n"
+                         "QELPcopy: error: Could not show the license file license.txt\n");
+    EXPECT_EQ(Log(),
+              LogOf({"LicenseFile: license.txt",
+                     "Error: Could not show the license file license.txt", "QELPcopy aborted"}));
+    EXPECT_FALSE(fs::exists(dump)) << ReadFile(dump);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@ struct Case {
     std::string_view pattern;
     std::string_view name;
     bool want;
+    bool bBytesOnly = false; // widened, the bytes are letters with a case of their own
 };
 
 using namespace std::string_view_literals;
@@ -22,14 +22,15 @@ const Case kCases[] = {
     {"abc", "abc", true},
     {"abc", "ab", false}, // the whole name must match
     {"ab", "abc", false},
-    // ASCII letters match either case; other bytes only themselves.
+    // ASCII letters match either case; bytes that are no UTF-8 only themselves.
     {"*.DAT", "x.dat", true},
     {"*.dat", "X.DAT", true},
     {"ReadMe.Txt", "README.TXT", true},
     {"*.zip", "A.ZIP", true}, // the last letters fold too
     {"*.ZIP", "a.zip", true},
     {"`{", "@[", false}, // the bytes beside the letters fold to nothing
-    {"\xe4*", "\xc4x", false},
+    {"\xe4*", "\xc4x", false, true},
+    {"\xc3\xa9\xff", "\xc3\x89\xff", false}, // one stray byte makes the name bytes
     {"\xe4?\xff", "\xe4\x80\xff", true},
     {"a?c", "a\0c"sv, true},
     {"[ab]", "a", false}, // no bracket classes and no escapes
@@ -104,6 +105,8 @@ TEST(AfxMatchWildcard, MatchesTheTable) {
     for (const Case& c : kCases) {
         EXPECT_EQ(AfxMatchWildcard(c.pattern, c.name), c.want)
             << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
+        if (c.bBytesOnly)
+            continue;
         EXPECT_EQ(AfxMatchWildcard(Widened(c.pattern), Widened(c.name)), c.want)
             << "wide: pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
     }
@@ -112,72 +115,94 @@ TEST(AfxMatchWildcard, MatchesTheTable) {
 // The pattern as the original's search rewrites it, with '<' for a star before a dot, '>'
 // for every question mark and '"' for a dot before a wildcard or at the end; the generated
 // patterns hold none of these three.
-std::string Rewrite(std::string_view pattern) {
-    std::string out(pattern);
+std::u32string Rewrite(std::u32string_view pattern) {
+    std::u32string out(pattern);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-        if (pattern[i] == '*' && next == '.')
-            out[i] = '<';
-        else if (pattern[i] == '?')
-            out[i] = '>';
-        else if (pattern[i] == '.' && (next == '\0' || next == '*' || next == '?'))
-            out[i] = '"';
+        const char32_t next = i + 1 < pattern.size() ? pattern[i + 1] : U'\0';
+        if (pattern[i] == U'*' && next == U'.')
+            out[i] = U'<';
+        else if (pattern[i] == U'?')
+            out[i] = U'>';
+        else if (pattern[i] == U'.' && (next == U'\0' || next == U'*' || next == U'?'))
+            out[i] = U'"';
     }
     return out;
 }
 
-bool SameLetter(char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) ==
-           std::toupper(static_cast<unsigned char>(b));
-}
-
 // Plain recursion over the rewritten pattern: slow, but evidently the meaning of each
 // wildcard.
-bool Reference(std::string_view expr, std::string_view name, std::size_t at = 0) {
+bool Reference(std::u32string_view expr, std::u32string_view name, std::size_t at = 0) {
     if (expr.empty())
         return at == name.size();
     const bool bEnd = at == name.size();
-    const std::string_view rest = expr.substr(1);
+    const std::u32string_view rest = expr.substr(1);
     switch (expr[0]) {
-    case '*':
+    case U'*':
         return Reference(rest, name, at) || (!bEnd && Reference(expr, name, at + 1));
-    case '<': {
-        const bool bLastDot = !bEnd && name[at] == '.' && name.find('.', at + 1) == name.npos;
+    case U'<': {
+        const bool bLastDot = !bEnd && name[at] == U'.' && name.find(U'.', at + 1) == name.npos;
         return Reference(rest, name, at) || (!bEnd && !bLastDot && Reference(expr, name, at + 1));
     }
-    case '>':
-        return bEnd || name[at] == '.' ? Reference(rest, name, at) : Reference(rest, name, at + 1);
-    case '"':
-        return bEnd ? Reference(rest, name, at) : name[at] == '.' && Reference(rest, name, at + 1);
+    case U'>':
+        return bEnd || name[at] == U'.' ? Reference(rest, name, at) : Reference(rest, name, at + 1);
+    case U'"':
+        return bEnd ? Reference(rest, name, at) : name[at] == U'.' && Reference(rest, name, at + 1);
     default:
-        return !bEnd && SameLetter(expr[0], name[at]) && Reference(rest, name, at + 1);
+        return !bEnd && AfxUpperCaseInNames(expr[0]) == AfxUpperCaseInNames(name[at]) &&
+               Reference(rest, name, at + 1);
     }
 }
 
 // Every word of up to maxLength of these letters.
-void AllWords(std::string_view letters, std::size_t maxLength, std::string& word,
-              std::vector<std::string>& out) {
+void AllWords(std::u32string_view letters, std::size_t maxLength, std::u32string& word,
+              std::vector<std::u32string>& out) {
     out.push_back(word);
     if (word.size() == maxLength)
         return;
-    for (char ch : letters) {
+    for (char32_t ch : letters) {
         word.push_back(ch);
         AllWords(letters, maxLength, word, out);
         word.pop_back();
     }
 }
 
+// Characters below U+0800, as the words are made of.
+std::string Utf8(std::u32string_view word) {
+    std::string out;
+    for (char32_t ch : word) {
+        if (ch < 0x80) {
+            out += static_cast<char>(ch);
+            continue;
+        }
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+    return out;
+}
+
+std::wstring Wide(std::u32string_view word) {
+    return std::wstring(word.begin(), word.end());
+}
+
+// "É" and "é" are one character each, two bytes in UTF-8 and one unit wide; they fold as
+// the operating system's rule for names says.
 TEST(AfxMatchWildcard, AgreesWithPlainRecursionOnEveryShortPattern) {
-    std::vector<std::string> patterns;
-    std::vector<std::string> names;
-    std::string word;
-    AllWords("a.*?B", 5, word, patterns);
-    AllWords("Ab.", 5, word, names);
-    for (const std::string& pattern : patterns) {
-        const std::string expr = Rewrite(pattern);
-        for (const std::string& name : names)
-            ASSERT_EQ(AfxMatchWildcard(pattern, name), Reference(expr, name))
-                << "pattern \"" << pattern << "\" name \"" << name << "\"";
+    std::vector<std::u32string> patterns;
+    std::vector<std::u32string> names;
+    std::u32string word;
+    AllWords(U"a.*?\u00C9", 5, word, patterns);
+    AllWords(U"A\u00E9.", 5, word, names);
+    for (const std::u32string& pattern : patterns) {
+        const std::u32string expr = Rewrite(pattern);
+        const std::string narrow = Utf8(pattern);
+        const std::wstring wide = Wide(pattern);
+        for (const std::u32string& name : names) {
+            const bool bWant = Reference(expr, name);
+            ASSERT_EQ(AfxMatchWildcard(narrow, Utf8(name)), bWant)
+                << "pattern \"" << narrow << "\" name \"" << Utf8(name) << "\"";
+            ASSERT_EQ(AfxMatchWildcard(wide, Wide(name)), bWant)
+                << "wide: pattern \"" << narrow << "\" name \"" << Utf8(name) << "\"";
+        }
     }
 }
 

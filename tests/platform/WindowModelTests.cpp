@@ -216,21 +216,27 @@ TEST_F(WindowModel, MessageBoxesCarryTheApplicationTitle) {
 }
 
 // With nobody to answer, a dialog that only informs is shown on standard output and
-// acknowledged; one that asks, even with an OK button, is cancelled with a line that says so.
+// acknowledged; one that asks, even with an OK button, is cancelled with a line that says so,
+// or, when the windows of a named display failed, not shown at all (-1), which no caller
+// takes for an answer.
 TEST(NoPerson, AcknowledgesOnlyADialogThatOnlyInforms) {
-    AfxSetBackend(CreateNonInteractiveBackend());
     struct Case {
+        NoPerson why;
         UINT nTemplate;
         int nResult;
         const char* out;
         const char* err;
     };
     const Case cases[] = {
-        {kInformDialog, IDOK, "One\nTwo\n", ""},
-        {kAskDialog, IDCANCEL, "",
+        {NoPerson::NoneThere, kInformDialog, IDOK, "One\nTwo\n", ""},
+        {NoPerson::NoneThere, kAskDialog, IDCANCEL, "",
          "Tester: Question: needs a window or a terminal to be answered\n"},
+        {NoPerson::WindowsFailed, kInformDialog, IDOK, "One\nTwo\n", ""},
+        {NoPerson::WindowsFailed, kAskDialog, -1, "",
+         "Tester: Question: cannot be shown without the window module\n"},
     };
     for (const Case& c : cases) {
+        AfxSetBackend(CreateNonInteractiveBackend(c.why));
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         const int nResult = CDialog(c.nTemplate).DoModal();

@@ -220,6 +220,8 @@ TEST_F(TerminalRun, WarningBoxSaysWarning) {
     EXPECT_EQ(run->Finish(), 0);
     EXPECT_EQ(run->Screen().find(kAgreementPrompt), std::string::npos)
         << "the dialog ended before it was shown";
+    EXPECT_EQ(Log(), LogOf({"LicenseFile: gone.txt", "License: Rejected", "QELPcopy aborted"}))
+        << "an agreement nobody could read is refused";
 }
 
 TEST_F(TerminalRun, NotesFinishOnEnterOnEndOfInputOrOnFinish) {

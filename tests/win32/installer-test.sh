@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the example installer with makensis and runs it silently under Wine against a
 # stand-in store: the files it installed, QELPcopy's log and the exit code the installer saw,
-# for a user the manager knows (five files), for one it does not (-1), and without the
-# manager's folder (-1, its error in the log).
+# for a user the manager knows (five files), for one it does not (-1), without the
+# manager's folder (-1, its error in the log), and for a user whose name holds a space,
+# quoted around the whole argument or around the value alone.
 # usage: installer-test.sh SOURCE-DIR BIN-DIR
 set -eu
 source=$1
@@ -24,6 +25,7 @@ makensis -V2 -DQELPCOPY="$bin/QELPcopy.exe" -DEXAMPLES="$source/examples" \
 export HOTSYNC_ROOT="$(windows "$work/sync")"
 run "$bin/hotsync-standin.exe" init >/dev/null
 run "$bin/hotsync-standin.exe" add-user Jane JaneS >/dev/null
+run "$bin/hotsync-standin.exe" add-user "Jane Smith" JaneSm >/dev/null
 
 fail() { echo "FAIL: $*"; exit 1; }
 # The installer puts the folder it is given, the stand-in's as it would the manager's, on
@@ -50,4 +52,21 @@ grep -q 'Error: Could not get the HotSync user ID for user Nobody' "$nobody" || 
 nowhere="$work/inst-Jane-nowhere/QELPcopy.log"
 grep -q 'Error: Could not load the HotSync Manager library UserData.dll' "$nowhere" ||
     fail "log: $(cat "$nowhere")"
-echo "installer: the three runs as expected"
+
+# A caller that builds the command line from separate arguments quotes the whole argument;
+# a person at the command prompt (here a batch file, whose line reaches the installer as
+# written) quotes the value. Either is the one user "Jane Smith".
+spaced="$work/inst-spaced-argument"
+run "$work/setup.exe" /S "/USER=Jane Smith" "/HOTSYNCDIR=$(windows "$bin")" "/D=$(windows "$spaced")" || true
+printf '@"%s" /S /USER="Jane Smith" /HOTSYNCDIR="%s" /D=%s\r\n' "$(windows "$work/setup.exe")" \
+    "$(windows "$bin")" "$(windows "$work/inst-spaced-value")" >"$work/spaced.bat"
+run cmd /c "$(windows "$work/spaced.bat")" || true
+for inst in "$spaced" "$work/inst-spaced-value"; do
+    result=$(cat "$inst/installer-result.txt" 2>/dev/null || true)
+    [ "$result" = "QELPcopy exit code: 5" ] || fail "$inst: the installer saw '$result'"
+    grep -qx 'UserName: Jane Smith.' "$inst/QELPcopy.log" || fail "log: $(cat "$inst/QELPcopy.log")"
+done
+for f in addresses.dat memos.dat; do
+    [ -f "$work/sync/JaneSm/QELP/$f" ] || fail "$f was not copied for Jane Smith"
+done
+echo "installer: the five runs as expected"

@@ -6,6 +6,15 @@
 
 #include <memory>
 
-// The windowed backend when a display can be opened and the toolkit loaded; nullptr
-// otherwise.
-std::unique_ptr<CWindowBackend> AfxLoadToolkitBackend();
+// What looking for the windowed backend came to.
+struct SToolkitLoad {
+    // The windowed backend; nullptr when there is no display, the display cannot be
+    // opened or no font is installed, or the module is missing or cannot be loaded.
+    std::unique_ptr<CWindowBackend> pBackend;
+    // A display is named, but its window module is missing or cannot be loaded (the cause
+    // is on standard error): no one can say the display would not have shown the windows.
+    bool bModuleFailed = false;
+};
+
+// Looks for the windowed backend when a display is named (DISPLAY).
+SToolkitLoad AfxLoadToolkitBackend();
