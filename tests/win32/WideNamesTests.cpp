@@ -187,6 +187,32 @@ TEST_F(WideNames, APatternsLastDotIsKept) {
     EXPECT_EQ(DataFileNames(LogLines()), std::vector<std::string>{"README"}) << Log();
 }
 
+// The system's search folds letters beyond ASCII too, and scripts written for it rely on
+// that: each pattern finds its file, and only that one.
+TEST_F(WideNames, LettersBeyondAsciiMatchInEitherCase) {
+    const fs::path data = work / "data";
+    for (const wchar_t* name :
+         {L"r\u00e9sum\u00e9.pdb", L"\u00c9T\u00c9.dat", L"na\u00efve.dat", L"resume.pdb"})
+        WriteFile(data / name, "a file");
+    struct Case {
+        const wchar_t* pattern;
+        const wchar_t* found;
+    };
+    const Case cases[] = {
+        {L"R\u00c9SUM\u00c9.PDB", L"r\u00e9sum\u00e9.pdb"},
+        {L"\u00e9t\u00e9.dat", L"\u00c9T\u00c9.dat"},
+        {L"NA\u00cfVE.*", L"na\u00efve.dat"},
+        {L"*\u00c9.PDB", L"r\u00e9sum\u00e9.pdb"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root / "JaneS" / "QELP");
+        const ProgramResult r =
+            RunWide({L"-username", L"Jane", L"-datapath", (data / c.pattern).wstring()});
+        EXPECT_EQ(r.exitStatus, 1) << Log();
+        EXPECT_TRUE(fs::exists(fs::path(Destination()) / c.found)) << Log();
+    }
+}
+
 // Under UTF-8 as the code page a lone surrogate has no form either: a value holding one is
 // shown and used with "?", never as a replacement character.
 TEST_F(WideNames, ALoneSurrogateIsAQuestionMarkUnderUtf8) {
