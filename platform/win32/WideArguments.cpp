@@ -41,7 +41,12 @@ std::string ShortNameOf(const std::wstring& path) {
 // pattern's last component, matched by its own characters only).
 bool ShortForm(const std::wstring& path, std::string& rOut) {
     rOut.clear();
+    // A drive-relative path's drive ("C:name") is no part of its first name.
     std::size_t start = 0;
+    if (path.size() >= 2 && path[1] == L':' && path[0] < 0x80) {
+        rOut.assign({static_cast<char>(path[0]), ':'});
+        start = 2;
+    }
     for (;;) {
         std::size_t end = start;
         while (end < path.size() && !IsSeparator(path[end]))
