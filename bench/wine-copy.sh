@@ -78,5 +78,5 @@ bench_case() { # label mode goal
 }
 
 echo "$runs runs of each, alternating; medians:"
-bench_case "(a) 1,000 x 4 KiB into an empty folder" empty 0.7
-bench_case "(b) 1,000 x 4 KiB over older copies" existing 1.0
+bench_case "(a) 1,000 x 4 KiB into an empty folder" empty 0.55
+bench_case "(b) 1,000 x 4 KiB over older copies" existing 0.8

@@ -19,8 +19,12 @@ foreach(import IN LISTS imports)
     string(APPEND def "    ${name}\n")
 endforeach()
 file(WRITE ${DEF} "${def}")
-execute_process(COMMAND ${DLLTOOL} --input-def ${DEF} --output-delaylib ${OUTPUT} --kill-at
-                RESULT_VARIABLE failed)
+# Made by its file name alone in its folder: dlltool names the library's own symbols after
+# the path it is given, which would write the build folder into the program.
+get_filename_component(folder ${OUTPUT} DIRECTORY)
+get_filename_component(name ${OUTPUT} NAME)
+execute_process(COMMAND ${DLLTOOL} --input-def ${DEF} --output-delaylib ${name} --kill-at
+                WORKING_DIRECTORY ${folder} RESULT_VARIABLE failed)
 if(failed)
     message(FATAL_ERROR "${DLLTOOL} could not make ${OUTPUT}")
 endif()

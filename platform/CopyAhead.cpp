@@ -22,19 +22,16 @@ constexpr unsigned kMostWorkers = 4;
 // what a made copy holds (a descriptor, a temporary name) stays a handful at any file count.
 constexpr std::size_t kQueuedPerWorker = 8;
 
-// A copy made ahead, or why there is none.
-struct SMadeCopy {
-    PreparedCopyPtr pCopy;
-    BOOL bNoRoom = FALSE; // the disk lacked room for it while other copies were made
-};
-
 struct SPrepare {
     SMadeCopy operator()(const CString& strSource, const CString& strTarget) const {
-        SMadeCopy made;
-        made.pCopy = PrepareCopy(strSource, strTarget, FALSE, &made.bNoRoom);
-        return made;
+        return PrepareCopy(strSource, strTarget, FALSE);
     }
 };
+
+// Whether a copy that failed beside others may succeed alone.
+bool MayFitAlone(CopyFailure failure) {
+    return failure == CopyFailure::NoRoom || failure == CopyFailure::NoDescriptors;
+}
 
 // What the progress window holds back of the file being placed, shown once the loop has
 // waited for its copy until it is due.
@@ -109,18 +106,21 @@ void CCopyAhead::QueueAhead() noexcept {
     m_pAhead->nQueued = i;
 }
 
-// A copy that found no room is made once more in its turn, after every copy made or under
-// way ahead is dropped: copies made side by side share the disk, and in its turn the file
-// has the room the files before it left, as in a run that copies one file at a time. A
-// copy that failed for any other reason (a source that changed, say) is not made again.
+// A copy that found no room or no descriptor is made once more in its turn, after every copy
+// made or under way ahead is dropped: copies made side by side share the disk and the
+// descriptors, and in its turn the file has what the files before it left, as in a run that
+// copies one file at a time. A copy that failed for any other reason (a source that changed,
+// say) is not made again.
 BOOL CCopyAhead::CopyMatch(const CString& strSource, const CString& strTarget) noexcept {
     if (Start()) {
         QueueAhead();
         if (std::optional<SMadeCopy> made =
                 m_pAhead->pipeline.Take(strSource, strTarget, SHeldWrites{})) {
-            if (made->pCopy != nullptr)
-                return PlaceCopy(std::move(made->pCopy));
-            if (!made->bNoRoom)
+            const CopyFailure failure =
+                made->pCopy != nullptr ? PlaceCopy(made->pCopy) : made->failure;
+            if (failure == CopyFailure::None)
+                return TRUE;
+            if (!MayFitAlone(failure))
                 return FALSE;
             m_pAhead->pipeline.DropAll();
             m_pAhead->nQueued = m_finder.m_nNext;
@@ -136,7 +136,8 @@ BOOL CCopyAhead::CopyInTurn(const CString& strSource, const CString& strTarget) 
     if (AfxHeldUntil() && StartInTurn() && m_pInTurn->pipeline.Queue(strSource, strTarget)) {
         if (std::optional<SMadeCopy> made =
                 m_pInTurn->pipeline.Take(strSource, strTarget, SHeldWrites{}))
-            return made->pCopy != nullptr && PlaceCopy(std::move(made->pCopy)) ? TRUE : FALSE;
+            return made->pCopy != nullptr && PlaceCopy(made->pCopy) == CopyFailure::None ? TRUE
+                                                                                         : FALSE;
     }
     AfxShowHeldWrites();
     return CopyFileA(strSource, strTarget, FALSE);

@@ -8,7 +8,8 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     if (lpExistingFileName == nullptr || lpNewFileName == nullptr)
         return FALSE;
     try {
-        return PlaceCopy(PrepareCopy(lpExistingFileName, lpNewFileName, bFailIfExists, nullptr));
+        SMadeCopy made = PrepareCopy(lpExistingFileName, lpNewFileName, bFailIfExists);
+        return made.pCopy != nullptr && PlaceCopy(made.pCopy) == CopyFailure::None ? TRUE : FALSE;
     } catch (const std::bad_alloc&) {
         return FALSE;
     }

@@ -1,6 +1,7 @@
 #include "platform/Wildcard.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <string>
 #include <utility>
@@ -65,14 +66,15 @@ char32_t WideUpper(wchar_t unit) {
     return UpperInNames(static_cast<char32_t>(unit));
 }
 
+// The characters of bytes that are valid UTF-8, at pOut, which has room for one a byte;
 // FALSE for bytes that are no UTF-8: an overlong form, a surrogate, a value beyond U+10FFFF,
 // a stray or missing continuation byte.
-bool DecodeUtf8(std::string_view bytes, std::u32string& rOut) {
-    rOut.clear();
+bool DecodeUtf8(std::string_view bytes, char32_t* pOut, std::size_t& rnCount) {
+    rnCount = 0;
     for (std::size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i++]);
         if (lead < 0x80) {
-            rOut += lead;
+            pOut[rnCount++] = lead;
             continue;
         }
         std::size_t nMore = 0;
@@ -103,7 +105,7 @@ bool DecodeUtf8(std::string_view bytes, std::u32string& rOut) {
         }
         if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
             return false;
-        rOut += ch;
+        pOut[rnCount++] = ch;
     }
     return true;
 }
@@ -199,16 +201,29 @@ bool MatchWildcard(std::basic_string_view<Char> pattern, std::basic_string_view<
 bool AfxMatchWildcard(std::string_view pattern, std::string_view name) {
     if (IsAscii(pattern) && IsAscii(name))
         return MatchWildcard(pattern, name, ByteUpper);
-    std::u32string pattern32;
-    std::u32string name32;
-    try {
-        if (DecodeUtf8(pattern, pattern32) && DecodeUtf8(name, name32))
-            return MatchWildcard(std::u32string_view(pattern32), std::u32string_view(name32),
-                                 UpperInNames);
-    } catch (const std::bad_alloc&) {
-        return false;
+    // A folder's names are at most 255 bytes, so the characters of a pattern and a name fit
+    // here as a rule; the finder matches every name of the folder, and the heap is spared.
+    std::array<char32_t, 512> local;
+    std::vector<char32_t> heap;
+    char32_t* pChars = local.data();
+    if (pattern.size() + name.size() > local.size()) {
+        try {
+            heap.resize(pattern.size() + name.size());
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        pChars = heap.data();
     }
-    return MatchWildcard(pattern, name, ByteUpper);
+    std::size_t nPattern = 0;
+    std::size_t nName = 0;
+    if (!DecodeUtf8(pattern, pChars, nPattern) || !DecodeUtf8(name, pChars + nPattern, nName))
+        return MatchWildcard(pattern, name, ByteUpper);
+    // Each character folded once, not at each comparison; no upper case is a wildcard or a
+    // dot, so the folded pattern and name mean what they meant.
+    std::transform(pChars, pChars + nPattern + nName, pChars, UpperInNames);
+    return MatchWildcard(std::u32string_view(pChars, nPattern),
+                         std::u32string_view(pChars + nPattern, nName),
+                         [](char32_t ch) { return ch; });
 }
 
 bool AfxMatchWildcard(std::wstring_view pattern, std::wstring_view name) {

@@ -8,13 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// About 60 repaints a second: enough to follow a run file by file, cheap for 10,000.
-constexpr std::chrono::microseconds kRepaintInterval{16667};
-
-} // namespace
-
 CFltkBackend::CFltkBackend(const CDialogUnits& units) : m_units(units) {}
 
 void CFltkBackend::WindowCreated(AfxWindow* hDlg) {
@@ -24,15 +17,11 @@ void CFltkBackend::WindowCreated(AfxWindow* hDlg) {
 }
 
 // Nothing runs the toolkit's loop while a modeless window is written to, so the backend
-// repaints it itself, and only on a text: a file's writes are the bar's position, then its
-// line, and a repaint between them would show the position beside the file before's name.
-// A text set on another control than the last starts a new step ("Restarting HotSync
-// Manager...") and is shown at once; so is every text unless writes are held
-// (HoldWrites), where one that comes within the interval of the last repaint waits for the
-// next, or for the holder to show it. What a repaint alone shows (a shown modeless window's
-// texts and bar) reaches the widgets only at the repaint, so that a file whose line is never
-// painted costs no label of its own; anything else is drawn at once, after what is pending,
-// since the toolkit may paint at any time from then on.
+// repaints it itself, by the rule of every windowed backend (CRepaintRule). What a repaint
+// alone shows (a shown modeless window's texts and bar) reaches the widgets only at the
+// repaint, so that a file whose line is never painted costs no label of its own; anything
+// else is drawn at once, after what is pending, since the toolkit may paint at any time
+// from then on.
 void CFltkBackend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     CDialogView* pView = ViewOf(hWnd);
     if (pView == nullptr)
@@ -45,21 +34,20 @@ void CFltkBackend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
         pView->Apply(hWnd, change);
     }
     if (hWnd->parent == nullptr && change.kind == AfxChange::Visibility && hWnd->IsVisible()) {
-        m_lastRepaint = std::chrono::steady_clock::now();
+        // Showing it waited for its first paint.
+        m_repaint.Painted(CRepaintRule::Clock::now());
         AfxReportShown(hWnd);
         return;
     }
-    const bool bNewText = change.kind == AfxChange::Text && hWnd != m_hLastText;
-    if (change.kind == AfxChange::Text)
-        m_hLastText = hWnd;
     if (m_nLoops > 0 || !pView->IsShown())
         return;
     m_bHeld = true;
-    if (change.kind == AfxChange::Text &&
-        (bNewText || !Holding() ||
-         std::chrono::steady_clock::now() - m_lastRepaint >= kRepaintInterval))
+    if (change.kind != AfxChange::Text)
+        return;
+    const CRepaintRule::SDecision decision = m_repaint.TextSet(hWnd, Holding());
+    if (decision.bRepaint)
         Repaint();
-    if (bNewText && !pView->Dialog()->bModal)
+    if (decision.bNewStep && !pView->Dialog()->bModal)
         AfxReportStep(pView->Dialog());
 }
 
@@ -70,7 +58,7 @@ void CFltkBackend::WindowDestroyed(AfxWindow* hDlg) {
     m_pending.DropDialog(hDlg);
     pView->Hide();
     hDlg->pView = nullptr;
-    m_hLastText = nullptr;
+    m_repaint.DialogGone();
     std::erase_if(m_views, [pView](const auto& view) { return view.get() == pView; });
 }
 
@@ -117,7 +105,7 @@ CDialogView* CFltkBackend::ViewOf(AfxWindow* hWnd) const {
 std::optional<std::chrono::steady_clock::time_point> CFltkBackend::HeldUntil() const {
     if (!m_bHeld || m_nLoops > 0)
         return std::nullopt;
-    return m_lastRepaint + kRepaintInterval;
+    return m_repaint.NextDue();
 }
 
 void CFltkBackend::ShowHeldWrites() {
@@ -130,10 +118,11 @@ void CFltkBackend::ApplyPending() {
 }
 
 void CFltkBackend::Repaint() {
+    const CRepaintRule::Clock::time_point start = CRepaintRule::Clock::now();
     ApplyPending();
     m_bHeld = false;
     Fl::check();
-    m_lastRepaint = std::chrono::steady_clock::now();
+    m_repaint.Painted(start);
     for (const auto& view : m_views) {
         if (view->IsShown() && !view->Dialog()->bModal)
             AfxReportPainted(view->Dialog());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/PendingControls.h"
+#include "platform/RepaintRule.h"
 #include "platform/WindowBackend.h"
 #include "platform/WindowReport.h"
 #include "platform/fltk/DialogUnits.h"
@@ -35,8 +36,7 @@ private:
     CDialogUnits m_units;
     std::vector<std::unique_ptr<CDialogView>> m_views; // in the order they were created
     int m_nLoops = 0;                                  // modal loops running
-    std::chrono::steady_clock::time_point m_lastRepaint;
-    AfxWindow* m_hLastText = nullptr; // the control whose text was set last
-    CPendingControls m_pending;       // a shown modeless window's controls, for the next repaint
-    bool m_bHeld = false;             // a shown modeless window has writes not yet painted
+    CRepaintRule m_repaint;
+    CPendingControls m_pending; // a shown modeless window's controls, for the next repaint
+    bool m_bHeld = false;       // a shown modeless window has writes not yet painted
 };

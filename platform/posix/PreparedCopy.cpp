@@ -90,18 +90,26 @@ mode_t CopyMode(const struct stat& st) {
     return st.st_mode & 0777;
 }
 
-// The modification time, once the data is in; the bits were given when the file was made.
-// A source that changed while it was copied fails, since the copy may hold a mix.
+// The modification time, once the data is in and the source is known unchanged; the bits
+// were given when the file was made.
 bool FinishCopy(const CSourceFile& source, int out) {
-    if (!source.Unchanged())
-        return false;
     const timespec times[2] = {{0, UTIME_OMIT}, source.Stat().st_mtim};
     return ::futimens(out, times) == 0;
 }
 
-// Whether the call that just failed found no room on the disk or in the user's quota.
-bool NoRoom() {
-    return errno == ENOSPC || errno == EDQUOT;
+// Why the call that just failed failed: the room on the disk or in the user's quota, or the
+// descriptors of the process or of the system, which other copies made meanwhile may hold.
+CopyFailure FailureOfCall() {
+    switch (errno) {
+    case ENOSPC:
+    case EDQUOT:
+        return CopyFailure::NoRoom;
+    case EMFILE:
+    case ENFILE:
+        return CopyFailure::NoDescriptors;
+    default:
+        return CopyFailure::Other;
+    }
 }
 
 // A number for a file's first name that no other copy of this process uses at the same time;
@@ -245,19 +253,19 @@ bool PlaceNamed(CPreparedCopy& copy) {
     return RenameOverTarget(copy);
 }
 
-// *pbNoRoom is set where a call fails for want of room: making the file, writing its data,
-// and the write errors a named copy reports only when it is closed.
-PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists,
-                         bool& bNoRoom) {
+// The cause is taken from the call that fails: opening the source, making the file, writing
+// its data, and the write errors a named copy reports only when it is closed.
+SMadeCopy MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists) {
     const std::string_view target = strTarget.View();
     const std::size_t slash = target.rfind('/');
     const std::size_t prefix = slash == std::string_view::npos ? 0 : slash + 1;
     if (prefix == target.size())
-        return nullptr;
+        return {nullptr, CopyFailure::Other};
     DropSpentCopies();
     CSourceFile source;
+    errno = 0; // no regular file fails with no error of its own
     if (!source.Open(strSource))
-        return nullptr;
+        return {nullptr, FailureOfCall()};
     PreparedCopyPtr copy(new CPreparedCopy);
     copy->m_strTarget = target;
     copy->m_strFolder = target.substr(0, prefix);
@@ -268,58 +276,55 @@ PreparedCopyPtr MakeCopy(const CString& strSource, const CString& strTarget, BOO
     // An unnamed file that is never linked vanishes with its descriptor: a failure leaves
     // nothing to clean up.
     const mode_t mode = CopyMode(source.Stat());
-    errno = 0;
     int fd = OpenPath(FolderPath(copy->m_strFolder), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR) {
-        bNoRoom = NoRoom();
-        return nullptr;
-    }
-    if (fd >= 0) {
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR)
+        return {nullptr, FailureOfCall()};
+    if (fd >= 0)
         copy->m_out = CDescriptor(fd);
-    } else if (!CreateNamedCopy(*copy, mode)) {
-        bNoRoom = NoRoom();
-        return nullptr;
-    }
+    else if (!CreateNamedCopy(*copy, mode))
+        return {nullptr, FailureOfCall()};
     copy->m_bNamed = fd < 0;
     errno = 0; // a short source fails with no error of its own
     if (!CopyData(source.Get(), copy->m_out.Get(), source.Stat()) ||
-        (copy->m_bNamed && !ReportsNoWriteError(*copy))) {
-        bNoRoom = NoRoom();
-        return nullptr;
-    }
+        (copy->m_bNamed && !ReportsNoWriteError(*copy)))
+        return {nullptr, FailureOfCall()};
+    // A source that changed while it was copied fails, since the copy may hold a mix.
+    if (!source.Unchanged())
+        return {nullptr, CopyFailure::SourceChanged};
     if (!FinishCopy(source, copy->m_out.Get()))
-        return nullptr;
-    return copy;
+        return {nullptr, CopyFailure::Other};
+    return {std::move(copy), CopyFailure::None};
 }
 
 } // namespace
 
-PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists,
-                            BOOL* pbNoRoom) {
-    bool bNoRoom = false;
-    PreparedCopyPtr copy;
+SMadeCopy PrepareCopy(const CString& strSource, const CString& strTarget,
+                      BOOL bFailIfExists) noexcept {
     try {
-        copy = MakeCopy(strSource, strTarget, bFailIfExists, bNoRoom);
+        return MakeCopy(strSource, strTarget, bFailIfExists);
     } catch (const std::bad_alloc&) {
-        bNoRoom = false;
+        return {nullptr, CopyFailure::Other};
     }
-    if (pbNoRoom != nullptr)
-        *pbNoRoom = bNoRoom ? TRUE : FALSE;
-    return copy;
 }
 
-BOOL PlaceCopy(PreparedCopyPtr pCopy) {
-    if (!pCopy)
-        return FALSE;
+CopyFailure PlaceCopy(PreparedCopyPtr& rCopy) noexcept {
+    if (!rCopy)
+        return CopyFailure::Other;
     try {
-        if (!(pCopy->m_bNamed ? PlaceNamed(*pCopy) : PlaceUnnamed(*pCopy)))
-            return FALSE;
+        errno = 0; // a target that must stay fails with no error of its own
+        if (!(rCopy->m_bNamed ? PlaceNamed(*rCopy) : PlaceUnnamed(*rCopy))) {
+            const CopyFailure failure = FailureOfCall();
+            rCopy.reset();
+            return failure;
+        }
         // A copy that took a lock is dropped here, so that the lock on what is now the
         // target (or the removal of a name it kept) does not wait for a worker.
-        if (!pCopy->m_bLocked)
-            DropWhenSpent(std::move(pCopy));
-        return TRUE;
+        if (!rCopy->m_bLocked)
+            DropWhenSpent(std::move(rCopy));
+        rCopy.reset();
+        return CopyFailure::None;
     } catch (const std::bad_alloc&) {
-        return FALSE;
+        rCopy.reset();
+        return CopyFailure::Other;
     }
 }

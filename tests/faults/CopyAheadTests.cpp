@@ -133,15 +133,21 @@ TEST_F(CopyAhead, AHeldEarlyCopyHoldsTheLaterFilesPlacingNotTheirCopying) {
         EXPECT_EQ(ReadFile(folder / name), "content of " + name);
 }
 
+// Killed once every copy after the held one has begun.
 TEST_F(CopyAhead, KilledWithCopiesMadeAheadLeavesOldOrNewFilesAndTheNextRunNothingElse) {
+    if (UsableProcessors() < 2)
+        GTEST_SKIP() << "one processor: no workers copy ahead";
+    constexpr int kHeld = 3;
     fs::create_directories(folder);
     for (const std::string& name : names)
         WriteFile(folder / name, "old " + name);
     StartedProgram started;
-    ASSERT_TRUE(StartHeld(HeldRun(3), started));
-    LaterSourcesOpened(3);
+    ASSERT_TRUE(StartHeld(HeldRun(kHeld), started));
+    const bool bAhead = LaterSourcesOpened(kHeld);
     ::kill(started.pid, SIGKILL);
     FinishProgram(started);
+    ASSERT_TRUE(bAhead) << "killed before the files after the held one were copied:\n"
+                        << ReadFile(opened);
     for (const std::string& name : names) {
         const std::string content = ReadFile(folder / name);
         EXPECT_TRUE(content == "old " + name || content == "content of " + name)

@@ -1,6 +1,7 @@
 // When the toolkit is loaded, and what the run does when it cannot have windows.
 #include "tests/fltk/WindowedRunFixture.h"
 #include "tests/support/FileContent.h"
+#include "tests/terminal/PtyRun.h"
 
 #include <algorithm>
 #include <dlfcn.h>
@@ -89,6 +90,32 @@ TEST_F(InstallRun, ModuleThatCannotBeLoadedIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(r.err.rfind("QELPcopy: no windows: " + module.string() + ": ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("\nQELPcopy: error: " + message + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(Log(), LogOf({"UserName: Nobody", "Error: " + message, "QELPcopy aborted"}));
+}
+
+// With the windows lost but a person at the terminal, the person answers the agreement there.
+TEST_F(InstallRun, ModuleThatCannotBeLoadedLeavesTheAgreementToAPersonAtTheTerminal) {
+    const fs::path bin = dir.path() / "bin";
+    const fs::path module = bin / QELP_PRIVATE_FROM_BINDIR / "libqelp_fltk.so";
+    fs::create_directories(module.parent_path());
+    fs::copy_file(QELPCOPY_PATH, bin / "QELPcopy");
+    WriteFile(module, "no library\n");
+    WriteFile(work / "license.txt", "Terms\n");
+    const ProgramRun program = Program({"-licensepath", "license.txt", "-username", "Jane"});
+    PtyOptions options;
+    options.cwd = program.cwd;
+    options.environment = program.environment;
+    options.environment.emplace("LD_LIBRARY_PATH", kPrivateDir.string());
+    options.environment.emplace("DISPLAY", ":4095");
+    options.unset = {"WAYLAND_DISPLAY"};
+    CPtyRun run((bin / "QELPcopy").string(), program.args, options);
+    ASSERT_TRUE(run.WaitFor("[I Agree] [Quit] > ")) << run.Screen();
+    run.Type("I Agree\r");
+    EXPECT_EQ(run.Finish(), 0) << run.Screen();
+    EXPECT_NE(run.Screen().find("QELPcopy: no windows: " + module.string() + ": "),
+              std::string::npos)
+        << run.Screen();
+    EXPECT_EQ(Log(), LogOf({"LicenseFile: license.txt", "License: Accepted", "UserName: Jane",
+                            "UserPath: " + Destination(), "QELPcopy: Done"}));
 }
 
 // The program started from a file in another folder, in a mount namespace of its own where

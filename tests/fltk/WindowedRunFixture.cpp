@@ -72,6 +72,16 @@ ProgramRun WindowedRun::Launch(std::vector<std::string> args,
     return run;
 }
 
+std::map<std::string, std::string>
+WindowedRun::HoldSource(const std::filesystem::path& folder, const std::string& name,
+                        const std::filesystem::path& release) const {
+    return {{"LD_PRELOAD", HOLD_SOURCE_SHIM_PATH},
+            {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+            {"QELP_SOURCE_FOLDER", folder.string()},
+            {"QELP_HOLD_SOURCE", name},
+            {"QELP_HOLD_RELEASE", release.string()}};
+}
+
 // The text box shows each line end as a line feed.
 std::string WindowedRun::ShownLines(const std::string& text) const {
     std::string out;

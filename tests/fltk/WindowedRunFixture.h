@@ -46,6 +46,11 @@ protected:
     // A file of the working folder as the progress window's file line shows it, as the dump
     // quotes it (no quotes).
     virtual std::string ShownPath(const std::filesystem::path& path) const { return path.string(); }
+    // The program's environment for its copy of the file name of folder to be held at the
+    // source until the file release exists.
+    virtual std::map<std::string, std::string>
+    HoldSource(const std::filesystem::path& folder, const std::string& name,
+               const std::filesystem::path& release) const;
 
     // How long a window is waited for unless a test says otherwise.
     static constexpr std::chrono::seconds kWindowWait{30};

@@ -1,11 +1,8 @@
 // The install run's windows on a display, answered with the keyboard, the mouse and the
 // window manager's close box; what they show is read back from the backend's test dump.
 #include "tests/fltk/WindowedRunFixture.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/FileContent.h"
 #include "tests/windowed/WindowScenarios.h"
-
-#include <functional>
 
 namespace {
 
@@ -167,41 +164,6 @@ TEST_F(WindowedRun, ProgressWindowShowsAmpersandsAsPrefixesAndAtSignsAsThemselve
                             "Error: There were no files found to be copied for user Tom & "
                             "Jerry@Home",
                             "QELPcopy aborted"}));
-}
-
-// The copy of the third of four files is held at the opening of its source, made ahead by
-// a worker or in the loop on one processor; the files before it come within a repaint
-// interval, so its writes are held back too, and must be painted while the run waits.
-TEST_F(WindowedRun, ProgressWindowShowsTheFileWhoseCopyTakesLong) {
-    const std::vector<std::string> names = {"f100.dat", "f101.dat", "f102.dat", "f103.dat"};
-    const std::string pattern = Files("data", names);
-    const std::filesystem::path release = dir.path() / "release";
-    struct Case {
-        const char* where;
-        std::function<bool()> prepare;
-    };
-    const Case cases[] = {{"made ahead", {}}, {"on one processor", OnOneProcessor}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.where);
-        std::filesystem::remove(release);
-        std::filesystem::remove_all(Destination());
-        Start({"-username", "Jane", "-progress", "-datapath", pattern},
-              {{"LD_PRELOAD", HOLD_SOURCE_SHIM_PATH},
-               {"ASAN_OPTIONS", "verify_asan_link_order=0"},
-               {"QELP_SOURCE_FOLDER", (work / "data").string()},
-               {"QELP_HOLD_SOURCE", "f102.dat"},
-               {"QELP_HOLD_RELEASE", release.string()}},
-              c.prepare);
-        const std::string painted = WaitForDump("painted", (work / "data" / "f102.dat").string());
-        const bool bPlaced = std::filesystem::exists(Destination() + "f102.dat");
-        WriteFile(release, "");
-        ASSERT_FALSE(painted.empty()) << "never painted while held:\n" << ReadFile(dump);
-        EXPECT_FALSE(bPlaced) << "painted after the copy";
-        EXPECT_NE(ControlLine(painted, "Progress 1001").find(" \"2 in 0..3\""), std::string::npos)
-            << painted;
-        const ProgramResult r = Finish();
-        EXPECT_EQ(r.exitStatus, 4) << r.err;
-    }
 }
 
 } // namespace

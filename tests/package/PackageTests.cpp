@@ -116,6 +116,17 @@ TEST_F(UnpackedPackage, PackagedProgramsInstallForAUserOfTheStandIn) {
                   "ApplicationFile: clock.app\r\nHotSyncManager: Restarted\r\nQELPcopy: Done");
 }
 
+// What a user who downloads the package checks before installing it.
+TEST(PackageChecksum, SHA256SUMSBesideThePackageVerifiesIt) {
+    const std::filesystem::path package = PackageFile();
+    if (package.empty())
+        GTEST_SKIP() << "no package in " QELP_PACKAGE_DIR ": run scripts/package first";
+    const ProgramResult r =
+        RunProgram({"/usr/bin/sha256sum", {"-c", "SHA256SUMS"}, QELP_PACKAGE_DIR, {}});
+    EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, package.filename().string() + ": OK\n");
+}
+
 // In a root of its own without /proc (a chroot, a minimal container), where a path from the
 // program's own folder cannot be resolved, the packaged program still finds its private
 // libraries: its run path names their folder as installed.

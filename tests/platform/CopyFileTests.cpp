@@ -694,12 +694,12 @@ TEST_F(CopyFileTest, TheSweepLeavesALiveCopyOfARunInAnotherPidNamespace) {
         if (inner == 0) {
             if (!RefuseSystemCalls({kNoTmpFile}))
                 ::_exit(4);
-            PreparedCopyPtr copy = PrepareCopy(theirs.c_str(), Path("old").c_str(), FALSE, nullptr);
-            const char ch = copy ? 'y' : 'n';
+            SMadeCopy made = PrepareCopy(theirs.c_str(), Path("old").c_str(), FALSE);
+            const char ch = made.pCopy ? 'y' : 'n';
             (void)!::write(ready[1], &ch, 1);
             char go = 0;
             (void)!::read(release[0], &go, 1);
-            ::_exit(PlaceCopy(std::move(copy)) ? 0 : 5);
+            ::_exit(PlaceCopy(made.pCopy) == CopyFailure::None ? 0 : 5);
         }
         int status = 0;
         ::waitpid(inner, &status, 0);

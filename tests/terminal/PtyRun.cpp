@@ -149,6 +149,8 @@ void CPtyRun::Spawn(const PtyOptions& options, const std::function<void()>& body
             ::setenv(name.c_str(), value.c_str(), 1);
         if (options.bIgnoreHangup)
             ::signal(SIGHUP, SIG_IGN);
+        if (options.prepare && !options.prepare())
+            ::_exit(125);
         body();
         ::_exit(127);
     }

@@ -19,10 +19,11 @@ struct PtyOptions {
     std::map<std::string, std::string> environment;                  // added to the test's
     std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY"}; // removed from it
     std::string cwd;
-    std::string typedAhead;      // in the terminal's input before the program starts
-    bool bIgnoreHangup = false;  // as under nohup: a closed terminal sends no SIGHUP
-    bool bInputFromNull = false; // standard input /dev/null instead of the terminal
-    bool bErrorToPipe = false;   // standard error the output pipe instead of the terminal
+    std::string typedAhead;        // in the terminal's input before the program starts
+    bool bIgnoreHangup = false;    // as under nohup: a closed terminal sends no SIGHUP
+    bool bInputFromNull = false;   // standard input /dev/null instead of the terminal
+    bool bErrorToPipe = false;     // standard error the output pipe instead of the terminal
+    std::function<bool()> prepare; // run in the child before the program; false: exit 125
 };
 
 class CPtyRun {

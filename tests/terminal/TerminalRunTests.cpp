@@ -1,11 +1,14 @@
 // The terminal form through the real program in a pseudo-terminal: the dialogs asked and
 // answered by typing, the message boxes and the progress line, and the terminal as it is left.
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileContent.h"
 #include "tests/terminal/TerminalRunFixture.h"
 
 #include "platform/terminal/TerminalText.h"
 
 #include <csignal>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -323,6 +326,62 @@ TEST_F(TerminalRun, ProgressLineIsRedrawnAtMostAboutThirtyTimesASecond) {
     const std::vector<std::string> bars = BarDrawings(run->Screen());
     ASSERT_EQ(bars.size(), 2u) << run->Screen();
     EXPECT_NE(bars.back().find("100%"), std::string::npos) << bars.back();
+}
+
+// The third of four files is held while the line is read: the install aide's call for it,
+// its copy made ahead by a worker, or made in its turn on one processor. The line shows that
+// file, beside the bar of the two before it, until the hold is let go.
+TEST_F(TerminalRun, ProgressLineShowsTheFileThatIsHeld) {
+    const std::filesystem::path release = dir.path() / "release";
+    const std::map<std::string, std::string> heldSource = {
+        {"LD_PRELOAD", HOLD_SOURCE_SHIM_PATH},
+        {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+        {"QELP_SOURCE_FOLDER", (work / "data").string()},
+        {"QELP_HOLD_SOURCE", "c.dat"},
+        {"QELP_HOLD_RELEASE", release.string()}};
+    struct Case {
+        const char* what;
+        const char* folder;
+        const char* extension;
+        const char* keyword;
+        std::map<std::string, std::string> environment;
+        std::function<bool()> prepare;
+    };
+    const Case cases[] = {
+        {"an install aide call", "apps", ".app", "-applicationpath", {}, {}},
+        {"a copy made ahead", "data", ".dat", "-datapath", heldSource, {}},
+        {"a copy made in its turn", "data", ".dat", "-datapath", heldSource, OnOneProcessor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(release);
+        std::filesystem::remove(root / "calls");
+        std::filesystem::remove_all(root / "JaneS" / "QELP");
+        std::vector<std::string> names;
+        for (const char* stem : {"a", "b", "c", "d"})
+            names.push_back(stem + std::string(c.extension));
+        const std::string pattern = Files(c.folder, names, c.extension);
+        WriteFile(root / "hold", "INSTAIDE.dll 103 c.app\n");
+        PtyOptions options;
+        options.nColumns = 200;
+        options.environment = c.environment;
+        options.prepare = c.prepare;
+        auto run = Start({"-username", "Jane", "-progress", c.keyword, pattern}, options);
+        const std::string held = (work / c.folder / names[2]).string();
+        const bool bShown = run->WaitFor(held);
+        const std::string calls = Calls();
+        const bool bPlaced = std::filesystem::exists(Destination() + names[2]);
+        std::filesystem::remove(root / "hold");
+        WriteFile(release, "");
+        EXPECT_TRUE(bShown) << "never shown while held:\n" << run->Screen();
+        EXPECT_EQ(calls.find("c.app"), std::string::npos) << "shown after the call:\n" << calls;
+        EXPECT_FALSE(bPlaced) << "shown after the copy";
+        const std::vector<std::string> bars = BarDrawings(run->Screen());
+        ASSERT_FALSE(bars.empty()) << run->Screen();
+        EXPECT_NE(bars.back().find(held), std::string::npos) << bars.back();
+        EXPECT_NE(bars.back().find(" 66%"), std::string::npos) << bars.back();
+        EXPECT_EQ(run->Finish(), 4) << run->Screen();
+    }
 }
 
 TEST_F(TerminalRun, MessageBoxGoesBelowTheProgressLine) {

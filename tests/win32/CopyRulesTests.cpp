@@ -4,11 +4,15 @@
 #include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
 #include "tests/support/win32/NamedByIndex.h"
+#include "tests/win32/SmallDrive.h"
+#include "tests/win32/UnixShell.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -52,6 +56,16 @@ std::vector<std::string> DataFileLines(const std::vector<std::string>& lines) {
     return files;
 }
 
+FILETIME LastWriteTime(const fs::path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    EXPECT_TRUE(::GetFileAttributesExW(path.wstring().c_str(), GetFileExInfoStandard, &data));
+    return data.ftLastWriteTime;
+}
+
+bool operator==(const FILETIME& a, const FILETIME& b) {
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
 class CopyRules : public InstallRun {};
 
 // The destination folder takes 246 characters; each target still fits in MAX_PATH, and the
@@ -87,6 +101,126 @@ TEST_F(CopyRules, ATargetHeldOpenWithSharingIsWrittenInPlace) {
     EXPECT_EQ(r.exitStatus, 1) << Log();
     EXPECT_TRUE(Logged("DataFile: held.dat")) << Log();
     EXPECT_EQ(ReadFile(Destination() + "held.dat"), "content of held.dat");
+}
+
+// The holder maps the target too, and a mapped file cannot be cut shorter: a shorter new file
+// fails before its first byte is written, the old one kept whole; a longer one is written.
+TEST_F(CopyRules, AMappedTargetHeldOpenIsWrittenWholeOrKeptAsItWas) {
+    struct SCase {
+        std::size_t nOld;
+        std::size_t nNew;
+        bool bWritten;
+    };
+    for (const SCase& c : {SCase{5000, 1000, false}, SCase{1000, 5000, true}}) {
+        SCOPED_TRACE(std::to_string(c.nOld) + " old bytes, " + std::to_string(c.nNew) + " new");
+        const fs::path target = Destination() + "mapped.dat";
+        WriteFile(work / "data" / "mapped.dat", std::string(c.nNew, 'n'));
+        WriteFile(target, std::string(c.nOld, 'o'));
+        const FILETIME old = LastWriteTime(target);
+        const CHeldFile held(target, GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(held.IsValid());
+        const HANDLE hMapping =
+            ::CreateFileMappingW(held.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr);
+        ASSERT_NE(hMapping, nullptr);
+        const void* pView = ::MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, 0);
+        ASSERT_NE(pView, nullptr);
+
+        const ProgramResult r =
+            Run({"-username", "Jane", "-datapath", (work / "data" / "mapped.dat").string()});
+        ::UnmapViewOfFile(pView);
+        ::CloseHandle(hMapping);
+        EXPECT_EQ(r.exitStatus, c.bWritten ? 1 : 0) << Log();
+        EXPECT_EQ(ReadFile(target),
+                  std::string(c.bWritten ? c.nNew : c.nOld, c.bWritten ? 'n' : 'o'));
+        if (!c.bWritten) {
+            EXPECT_TRUE(LastWriteTime(target) == old);
+        }
+    }
+}
+
+// The disk fills while the copy is written into a held-open target: the target stays the old
+// file, whole and as it was, and is not counted.
+TEST_F(CopyRules, AHeldOpenTargetOnAFullDiskIsKeptAsItWas) {
+    const SmallDrive drive(Destination(), 8 << 20);
+    if (!drive.Mounted())
+        GTEST_SKIP() << drive.Why();
+    const fs::path target = Destination() + "held.dat";
+    WriteFile(target, std::string(1 << 20, 'o'));
+    const FILETIME old = LastWriteTime(target);
+    WriteFile(Destination() + "other.bin", std::string(3 << 20, 'x'));
+    WriteFile(work / "data" / "held.dat", std::string(3 << 20, 'n'));
+    const CHeldFile held(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(held.IsValid());
+    ASSERT_GE(drive.Free(), 3u << 20) << "the copy must fit";
+    ASSERT_LT(drive.Free(), 5u << 20) << "the copy and the longer target must not";
+
+    const ProgramResult r =
+        Run({"-username", "Jane", "-datapath", (work / "data" / "held.dat").string()});
+    EXPECT_EQ(r.exitStatus, 0) << Log();
+    EXPECT_EQ(DataFileLines(LogLines()), std::vector<std::string>{});
+    EXPECT_TRUE(ReadFile(target) == std::string(1 << 20, 'o')) << "the old target was written over";
+    EXPECT_TRUE(LastWriteTime(target) == old);
+    EXPECT_EQ(Names(Destination()), (std::vector<std::string>{"held.dat", "other.bin"}));
+}
+
+// On a nearly full disk the run installs what a run copying one file at a time installs,
+// whatever copies it makes side by side: a file that does not fit beside the ones before it
+// is left out, and a later one that fits is copied. Under Wine a full disk shows up as a
+// short write without an error.
+TEST_F(CopyRules, ANearlyFullDiskGetsTheFilesACopyOneAtATimeGets) {
+    struct SCase {
+        const char* pszLabel;
+        std::vector<std::size_t> olds; // the older copies there before, 0 for none
+        std::vector<std::size_t> news;
+        std::vector<std::string> installed;
+    };
+    constexpr std::size_t kMiB = 1 << 20;
+    const SCase cases[] = {
+        {"a 6, 3 and 1,000-byte file", {0, 0, 0}, {6 * kMiB, 3 * kMiB, 1000}, {"a.dat", "c.dat"}},
+        {"four of 2.5 MiB",
+         {0, 0, 0, 0},
+         {5 * kMiB / 2, 5 * kMiB / 2, 5 * kMiB / 2, 5 * kMiB / 2},
+         {"a.dat", "b.dat", "c.dat"}},
+        {"over an older copy of the first",
+         {4 * kMiB, 0, 0},
+         {3 * kMiB, 3 * kMiB, 3 * kMiB},
+         {"a.dat", "b.dat"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pszLabel);
+        const std::string sub = "disk" + std::to_string(&c - cases);
+        const fs::path data = work / sub;
+        const fs::path folder = root / "JaneS" / sub;
+        const SmallDrive drive(folder, 8 * kMiB);
+        if (!drive.Mounted())
+            GTEST_SKIP() << drive.Why();
+        std::vector<std::string> kept;
+        for (std::size_t i = 0; i < c.news.size(); ++i) {
+            const std::string name = std::string(1, static_cast<char>('a' + i)) + ".dat";
+            WriteFile(data / name, std::string(c.news[i], static_cast<char>('a' + i)));
+            if (c.olds[i] != 0) {
+                WriteFile(folder / name, std::string(c.olds[i], 'o'));
+                kept.push_back(name);
+            }
+        }
+
+        const ProgramResult r =
+            Run({"-username", "Jane", "-hotsyncdir", sub, "-datapath", (data / "*.dat").string()});
+        std::vector<std::string> logged;
+        for (const std::string& name : c.installed)
+            logged.push_back("DataFile: " + name);
+        EXPECT_EQ(DataFileLines(LogLines()), logged) << Log();
+        EXPECT_EQ(r.exitStatus, static_cast<int>(c.installed.size()));
+        for (const std::string& name : c.installed)
+            EXPECT_TRUE(ReadFile(folder / name) == ReadFile(data / name)) << name;
+        std::vector<std::string> names = c.installed;
+        for (const std::string& name : kept)
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(Names(folder), names) << "a file too many, or something left behind";
+    }
 }
 
 // One held open without write sharing cannot be written at all: the old file stays.
@@ -142,6 +276,67 @@ TEST_F(CopyRules, ASourceThatAnotherProgramWritesIsNotCopied) {
     EXPECT_EQ(r.exitStatus, 0) << Log();
     EXPECT_EQ(DataFileLines(LogLines()), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(Destination() + "moving.dat"), "old");
+}
+
+// Wine's sharing rules bind only its own programs: one of the machine's own keeps writing
+// the source while the run copies it. The copy, which holds the source's old size and time,
+// must not be installed.
+TEST_F(CopyRules, ASourceThatAProgramOutsideWineWritesIsNotCopied) {
+    const fs::path source = work / "data" / "growing.dat";
+    WriteFile(source, std::string(16 << 20, 'n'));
+    WriteFile(Destination() + "growing.dat", "old");
+    const fs::path stop = work / "stop";
+    ASSERT_TRUE(RunUnixShell("timeout 60 sh -c 'while [ ! -e " + UnixPath(stop) +
+                             " ]; do printf x >>" + UnixPath(source) + "; done' &"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (fs::file_size(source) == 16u << 20 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(fs::file_size(source), 16u << 20) << "the writer never started";
+
+    const ProgramResult r = Run({"-username", "Jane", "-datapath", source.string()});
+    WriteFile(stop, "");
+    EXPECT_EQ(r.exitStatus, 0) << Log();
+    EXPECT_EQ(DataFileLines(LogLines()), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(Destination() + "growing.dat"), "old");
+}
+
+// A link at the target is replaced by a copy of its own, as any older file is; the file it
+// led to, the source itself among them, is never written through it. Under Wine, where no
+// call can replace the link while another program holds the file it leads to without delete
+// sharing, the file is then left out and the link stays.
+TEST_F(CopyRules, ALinkAtTheTargetIsReplacedByACopyAndNeverWrittenThrough) {
+    const std::string pattern = Files("data", {"a.dat"});
+    const fs::path source = work / "data" / "a.dat";
+    const fs::path other = work / "elsewhere.dat";
+    const fs::path target = Destination() + "a.dat";
+    fs::create_directories(Destination());
+    struct SCase {
+        fs::path linked;
+        DWORD dwHeldAccess; // 0: not held
+    };
+    // The source can be held only as a reader that lets the run read it too.
+    for (const SCase& c : {SCase{other, 0}, SCase{other, GENERIC_READ | GENERIC_WRITE},
+                           SCase{source, 0}, SCase{source, GENERIC_READ}}) {
+        SCOPED_TRACE(c.linked.string() + (c.dwHeldAccess != 0 ? ", held" : ""));
+        const bool bHeld = c.dwHeldAccess != 0;
+        WriteFile(other, "the linked file");
+        ASSERT_TRUE(RunUnixShell("ln -sf " + ShellQuoted(UnixPath(c.linked)) + " " +
+                                 ShellQuoted(UnixPath(target))));
+        ASSERT_EQ(ReadFile(target), ReadFile(c.linked)) << "no link made";
+        {
+            const CHeldFile held(bHeld ? c.linked : fs::path(), c.dwHeldAccess,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE);
+            ASSERT_EQ(held.IsValid(), bHeld);
+            const ProgramResult r = Run({"-username", "Jane", "-datapath", pattern});
+            EXPECT_EQ(r.exitStatus, bHeld ? 0 : 1) << Log();
+        }
+        EXPECT_EQ(ReadFile(other), "the linked file");
+        EXPECT_EQ(ReadFile(source), "content of a.dat");
+        WriteFile(c.linked, "changed after the run");
+        EXPECT_EQ(ReadFile(target), bHeld ? "changed after the run" : "content of a.dat")
+            << (bHeld ? "the link was not kept" : "the target is still the link");
+        WriteFile(source, "content of a.dat");
+    }
 }
 
 // Two runs into one folder at once: each counts and logs every file it put in place.

@@ -6,16 +6,8 @@
 set -eu
 source=$1
 bin=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-windows() { printf 'Z:%s' "$1" | tr / '\\'; }
-run() { "$source/scripts/wine-run" "$@"; }
-fail() { echo "FAIL: $*"; exit 1; }
-
-export HOTSYNC_ROOT="$(windows "$work/sync")"
-run "$bin/hotsync-standin.exe" init >/dev/null
-run "$bin/hotsync-standin.exe" add-user Jane JaneS >/dev/null
-mkdir -p "$work/data" "$work/run"
+# shellcheck source=tests/win32/wine-store.sh
+. "$(dirname "$0")/wine-store.sh"
 i=0
 while [ $i -lt 300 ]; do
     : >"$work/data/f$i.dat"

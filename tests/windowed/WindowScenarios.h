@@ -4,10 +4,12 @@
 #pragma once
 
 #include "tests/fltk/WindowedRunFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileContent.h"
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 template <class Run> class WindowScenarios : public Run {};
 
@@ -157,6 +159,38 @@ TYPED_TEST_P(WindowScenarios, ProgressWindowShowsTheFirstFileBeforeItIsInPlace) 
     EXPECT_NE(ControlLine(first, "Static 1002").find(" \"To "), std::string::npos) << first;
 }
 
+// The copy of the third of four files is held at its source, made ahead by a worker or in
+// its turn on one processor; the files before it come within a repaint interval, so its
+// writes are held back too, and must be painted while the run waits.
+TYPED_TEST_P(WindowScenarios, ProgressWindowShowsTheFileWhoseCopyTakesLong) {
+    const std::vector<std::string> names = {"f100.dat", "f101.dat", "f102.dat", "f103.dat"};
+    this->Files("data", names);
+    const std::string pattern = this->Native("data/*.dat");
+    const std::filesystem::path release = this->dir.path() / "release";
+    struct Case {
+        const char* where;
+        std::function<bool()> prepare;
+    };
+    const Case cases[] = {{"made ahead", {}}, {"on one processor", OnOneProcessor}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::filesystem::remove(release);
+        std::filesystem::remove_all(this->Destination());
+        this->Start({"-username", "Jane", "-progress", "-datapath", pattern},
+                    this->HoldSource(this->work / "data", "f102.dat", release), c.prepare);
+        const std::string painted =
+            this->WaitForDump("painted", this->ShownPath(this->work / "data" / "f102.dat"));
+        const bool bPlaced = std::filesystem::exists(this->Destination() + "f102.dat");
+        WriteFile(release, "");
+        ASSERT_FALSE(painted.empty()) << "never painted while held:\n" << ReadFile(this->dump);
+        EXPECT_FALSE(bPlaced) << "painted after the copy";
+        EXPECT_NE(ControlLine(painted, "Progress 1001").find(" \"2 in 0..3\""), std::string::npos)
+            << painted;
+        const ProgramResult r = this->Finish();
+        EXPECT_EQ(r.exitStatus, 4) << r.err;
+    }
+}
+
 // Numbered paragraphs of a licence's usual length and wording, CR LF line ends, until the
 // text holds at least nBytes; the last line says where it ends.
 inline std::string LicenceText(std::size_t nBytes) {
@@ -286,6 +320,7 @@ REGISTER_TYPED_TEST_SUITE_P(WindowScenarios, AgreementIsAnsweredWithKeysAndClick
                             LicencesOfAnySizeAndWithNulBytesAreShownWholeAndAccepted,
                             NotesComeOnlyAfterTheProgressWindowIsGone,
                             ProgressWindowShowsTheFirstFileBeforeItIsInPlace,
-                            ProgressWindowShowsTheFileTheInstallAideHolds);
+                            ProgressWindowShowsTheFileTheInstallAideHolds,
+                            ProgressWindowShowsTheFileWhoseCopyTakesLong);
 REGISTER_TYPED_TEST_SUITE_P(WindowPickerScenarios, ListsTheUsersSortedAndTakesADoubleClickOnARow,
                             EndsWithoutAUserByCancelCloseBoxEscapeOrOKOnNothing);

@@ -5,9 +5,6 @@
 #include "tests/fltk/WindowedRunFixture.h"
 #include "tests/support/FileContent.h"
 
-#include <chrono>
-#include <thread>
-
 template <class Run> class ScreenshotsOf : public Run {
 protected:
     void SetUp() override {
@@ -30,17 +27,6 @@ protected:
         EXPECT_EQ(r.exitStatus, 0) << r.err;
         EXPECT_GT(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0, 1000u)
             << file;
-    }
-
-    // Waits until the stand-in's journal has a line that begins so; false after a minute.
-    bool WaitForCall(const std::string& start) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (("\n" + this->Calls()).find("\n" + start) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
     }
 
     // Waits for the modal window and takes it.
@@ -82,22 +68,16 @@ protected:
         this->Keys(TakeModal("message", "QELPcopy", "warning"), {"Return"});
         this->Finish();
 
-        // The bar part-way: the second of the three applications is held while it is taken. A
-        // change that follows another within the backend's repaint interval (up to fifty times what
-        // a repaint costs) shows only with the next repaint, so the first application is held a
-        // while (in the install aide's 106, which a user's first install makes) before the second
-        // is held to be taken.
-        WriteFile(store / "hold", "INSTAIDE.dll 106\nINSTAIDE.dll 103 notepad.app\n");
+        // The bar part-way: the second of the three applications is held while it is taken;
+        // its line is on the screen before the install aide is called.
+        WriteFile(store / "hold", "INSTAIDE.dll 103 notepad.app\n");
         this->Start({"-username", "Jane Smith", "-progress", "-datapath",
                      examples + "\\data\\*.dat", "-applicationpath", examples + "\\apps\\*.app"});
+        const std::string painted =
+            this->WaitForDump("painted", this->ShownPath(std::filesystem::path(QELP_SOURCE_DIR) /
+                                                         "examples" / "apps" / "notepad.app"));
         const std::string progress = this->WaitForWindow("Copying...");
-        ASSERT_FALSE(progress.empty());
-        ASSERT_TRUE(WaitForCall("INSTAIDE.dll 103 -512\t")) << this->Calls();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        // Replaced whole, so that no call sees the file half-written.
-        WriteFile(store / "hold.new", "INSTAIDE.dll 103 notepad.app\n");
-        std::filesystem::rename(store / "hold.new", store / "hold");
-        ASSERT_TRUE(WaitForCall("INSTAIDE.dll 103 0\t")) << this->Calls();
+        ASSERT_FALSE(painted.empty() || progress.empty()) << ReadFile(this->dump);
         Take(progress, "progress");
         std::filesystem::remove(store / "hold");
         this->Finish();

@@ -5,6 +5,7 @@
 
 std::string WineRun::s_why;
 bool WineRun::s_bServed = false;
+bool WineRun::s_bBroken = false;
 
 namespace {
 
@@ -50,16 +51,31 @@ void WineRun::SetUpTestSuite() {
         }
     }
     Wine("wineserver -k", DisplayName(), 30);
+    s_bBroken = true;
     if (!std::filesystem::exists(std::filesystem::path(QELP_WINE_PREFIX) / "system.reg") &&
         Wine("wineboot -i && wineserver -w", DisplayName(), 240).exitStatus != 0) {
         s_why = "the Wine prefix " QELP_WINE_PREFIX " could not be made";
         return;
     }
     if (Wine("wineserver -p && wine cmd.exe /c exit", DisplayName(), 60).exitStatus != 0) {
-        s_why = "Wine did not start in " QELP_WINE_PREFIX;
+        s_why = "Wine did not start in time in " QELP_WINE_PREFIX;
         return;
     }
+    // At 100 %, whatever a run that ended half-way left.
+    if (!SetDotsPerInch(96)) {
+        s_why = "the screen's resolution could not be set in " QELP_WINE_PREFIX;
+        return;
+    }
+    s_bBroken = false;
     s_bServed = true;
+}
+
+// Read by each program as it starts.
+bool WineRun::SetDotsPerInch(int nDots) {
+    return Wine("wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
+                    std::to_string(nDots) + " /f",
+                DisplayName(), 60)
+               .exitStatus == 0;
 }
 
 void WineRun::TearDownTestSuite() {
@@ -69,7 +85,11 @@ void WineRun::TearDownTestSuite() {
     WindowedRun::TearDownTestSuite();
 }
 
+// Only what is not there is a reason to skip: a Wine that is installed and does not start,
+// with the program built, is a failure.
 void WineRun::SetUp() {
+    if (HasDisplay() && !s_bServed && s_bBroken)
+        FAIL() << "no Wine for windowed runs: " << s_why;
     if (HasDisplay() && !s_bServed)
         GTEST_SKIP() << "no Wine for windowed runs: " << s_why;
     WindowedRun::SetUp();
@@ -83,6 +103,14 @@ ProgramRun WineRun::Launch(std::vector<std::string> args,
     environment.emplace("HOTSYNC_ROOT", WinPath(root));
     environment.emplace("QELP_WINDOW_DUMP", WinPath(dump));
     return {"/usr/bin/timeout", bounded, work.string(), environment};
+}
+
+std::map<std::string, std::string> WineRun::HoldSource(const std::filesystem::path& folder,
+                                                       const std::string& name,
+                                                       const std::filesystem::path& release) const {
+    std::map<std::string, std::string> environment = WindowedRun::HoldSource(folder, name, release);
+    environment["LD_PRELOAD"] = HOLD_READ_SHIM_PATH;
+    return environment;
 }
 
 std::string WineRun::Native(const std::string& path) const {

@@ -29,6 +29,14 @@ protected:
     std::string ShownPath(const std::filesystem::path& path) const override {
         return DumpText(WinPath(path));
     }
+    // The program's reads are held, by a shim of its own process's kind.
+    std::map<std::string, std::string>
+    HoldSource(const std::filesystem::path& folder, const std::string& name,
+               const std::filesystem::path& release) const override;
+
+    // The screen's resolution the prefix's programs start with, in dots per inch (96 is
+    // 100 %, 144 is 150 %); false when it could not be set.
+    static bool SetDotsPerInch(int nDots);
 
     // The path as the Windows program sees it, on the drive Wine maps to "/".
     static std::string WinPath(const std::filesystem::path& path);
@@ -38,4 +46,5 @@ protected:
 private:
     static std::string s_why;
     static bool s_bServed;
+    static bool s_bBroken; // installed and built, and yet Wine did not start
 };

@@ -14,21 +14,35 @@
 class CPreparedCopy;
 
 // Drops a copy that was never placed: the target is untouched and nothing is left behind.
+// Dropping what PlaceCopy left of a placed copy only lets go of what it held.
 struct CPreparedCopyDrop {
     void operator()(CPreparedCopy* pCopy) const noexcept;
 };
 using PreparedCopyPtr = std::unique_ptr<CPreparedCopy, CPreparedCopyDrop>;
 
-// Any thread: a complete copy of strSource made for strTarget (flushed where the operating
-// system's rules ask for it) without touching strTarget; null when it cannot be made (the
-// source cannot be read, is no regular file, or changed while it was read). *pbNoRoom, where
-// given, then tells whether it was the disk that lacked room for it (or its user's quota).
-PreparedCopyPtr PrepareCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists,
-                            BOOL* pbNoRoom);
+// Why a copy was not made or not placed. NoRoom and NoDescriptors are what copies made side
+// by side take from each other (the disk's room or the user's quota, which includes a short
+// write without an error; the process's descriptors or handles): the same copy made alone
+// may succeed.
+enum class CopyFailure { None, NoRoom, NoDescriptors, SourceChanged, Other };
 
-// The placing thread: puts the copy at its target's name. FALSE when it cannot be put there;
-// an old target then stays as it was and nothing of the copy is left.
-BOOL PlaceCopy(PreparedCopyPtr pCopy);
+// A made copy, or why there is none.
+struct SMadeCopy {
+    PreparedCopyPtr pCopy;
+    CopyFailure failure = CopyFailure::None; // not None exactly when pCopy is null
+};
+
+// Any thread: a complete copy of strSource made for strTarget (flushed where the operating
+// system's rules ask for it) without touching strTarget; without a copy when it cannot be
+// made (the source cannot be read, is no regular file, or changed while it was read), and
+// then the cause.
+SMadeCopy PrepareCopy(const CString& strSource, const CString& strTarget,
+                      BOOL bFailIfExists) noexcept;
+
+// The placing thread: puts the copy in rCopy at its target's name; None when it is there.
+// Otherwise an old target stays as it was and nothing of the copy is left. rCopy may be left
+// holding what the placed copy still holds, for the caller to drop on any thread.
+CopyFailure PlaceCopy(PreparedCopyPtr& rCopy) noexcept;
 
 // The placing thread, before the first of a run's copies into strFolder ("" or a folder
 // ending in its separator) is placed: looks up the names the copies will be placed under,

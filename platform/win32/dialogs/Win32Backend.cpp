@@ -10,24 +10,6 @@
 
 namespace {
 
-// At most about 60 repaints a second, and fewer where a repaint is dear (under Wine one
-// costs milliseconds): the next waits at least this many times as long as the last took,
-// so that painting takes at most about a fiftieth of the run.
-constexpr LONGLONG kRepaintIntervalUs = 16667;
-constexpr LONGLONG kRepaintCostFactor = 50;
-
-// Microseconds on the performance counter.
-LONGLONG NowUs() {
-    LARGE_INTEGER count{};
-    LARGE_INTEGER frequency{};
-    ::QueryPerformanceCounter(&count);
-    ::QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart > 0
-               ? count.QuadPart / frequency.QuadPart * 1000000 +
-                     count.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart
-               : 0;
-}
-
 // Posted to a modal dialog as it starts: it arrives once the dialog is shown and focused.
 constexpr UINT kShownMessage = WM_APP + 1;
 
@@ -104,11 +86,7 @@ void CWin32Backend::WindowCreated(AfxWindow* hDlg) {
 }
 
 // Nothing runs a loop while a modeless window is written to, so the backend repaints it
-// itself, and only on a text: a file's writes are the bar's position, then its line, and a
-// repaint between them would show the position beside the file before's name. A text set
-// on another control than the last starts a new step ("Restarting HotSync Manager...") and
-// is shown at once; so is every text unless writes are held (HoldWrites), where one that
-// comes before the next repaint is due waits for it, or for the holder to show it.
+// itself, by the rule of every windowed backend (CRepaintRule).
 void CWin32Backend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     View* pView = ViewOf(hWnd);
     if (pView == nullptr || m_bFromScreen)
@@ -127,20 +105,17 @@ void CWin32Backend::WindowChanged(AfxWindow* hWnd, const AfxChange& change) {
     m_pending.Add(hWnd);
     if (change.kind != AfxChange::Text)
         return;
-    const bool bNewText = hWnd != m_hLastText;
-    m_hLastText = hWnd;
-    if (bNewText || !Holding() || NowUs() >= m_nNextRepaintUs)
+    const CRepaintRule::SDecision decision = m_repaint.TextSet(hWnd, Holding());
+    if (decision.bRepaint)
         Repaint();
-    if (bNewText)
+    if (decision.bNewStep)
         AfxReportStep(hDlg);
 }
 
-// The time on the standard clock that is as far off as the next repaint on NowUs's.
 std::optional<std::chrono::steady_clock::time_point> CWin32Backend::HeldUntil() const {
     if (m_pending.IsEmpty())
         return std::nullopt;
-    return std::chrono::steady_clock::now() +
-           std::chrono::microseconds(std::max<LONGLONG>(0, m_nNextRepaintUs - NowUs()));
+    return m_repaint.NextDue();
 }
 
 void CWin32Backend::ShowHeldWrites() {
@@ -153,7 +128,7 @@ void CWin32Backend::WindowDestroyed(AfxWindow* hDlg) {
     if (pView == nullptr)
         return;
     m_pending.DropDialog(hDlg);
-    m_hLastText = nullptr;
+    m_repaint.DialogGone();
     if (pView->hWnd != nullptr) {
         ::DestroyWindow(pView->hWnd);
         PumpMessages();
@@ -312,15 +287,14 @@ void CWin32Backend::SyncControl(AfxWindow* hCtl) {
 
 // The waiting writes reach the real controls, then every window paints what changed.
 void CWin32Backend::Repaint() {
-    const LONGLONG nStart = NowUs();
+    const CRepaintRule::Clock::time_point start = CRepaintRule::Clock::now();
     m_pending.DrawAll([this](AfxWindow* hCtl) { SyncControl(hCtl); });
     for (const auto& [hDlg, view] : m_views) {
         if (view->hWnd != nullptr)
             ::RedrawWindow(view->hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
     PumpMessages();
-    const LONGLONG nEnd = NowUs();
-    m_nNextRepaintUs = nEnd + std::max(kRepaintIntervalUs, (nEnd - nStart) * kRepaintCostFactor);
+    m_repaint.Painted(start);
     for (const auto& [hDlg, view] : m_views) {
         if (view->hWnd != nullptr && !hDlg->bModal)
             AfxReportPainted(hDlg);

@@ -6,6 +6,7 @@
 #include "platform/win32/dialogs/RealWindowCalls.h"
 
 #include "platform/PendingControls.h"
+#include "platform/RepaintRule.h"
 #include "platform/WindowBackend.h"
 #include "platform/WindowReport.h"
 
@@ -49,10 +50,9 @@ private:
     AfxDialogList Dialogs() const;
 
     std::map<AfxWindow*, std::unique_ptr<View>> m_views;
-    CPendingControls m_pending;       // controls of modeless dialogs whose state waits to be shown
-    AfxWindow* m_hLastText = nullptr; // the control whose text was set last
-    LONGLONG m_nNextRepaintUs = 0;    // when a throttled repaint may come, on NowUs's clock
-    bool m_bFromScreen = false;       // the model is being told what the person did
+    CPendingControls m_pending; // controls of modeless dialogs whose state waits to be shown
+    CRepaintRule m_repaint;
+    bool m_bFromScreen = false; // the model is being told what the person did
 };
 
 // The text of row nRow of a real list box; empty when there is no such row.

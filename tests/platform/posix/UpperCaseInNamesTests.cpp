@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -63,6 +64,12 @@ TEST(AfxMatchWildcard, FoldsLettersOfUtf8Names) {
         EXPECT_EQ(AfxMatchWildcard(c.pattern, c.name), c.want)
             << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
     }
+    // Longer than any name a folder holds, as a path may be.
+    std::string name;
+    for (int i = 0; i < 300; ++i)
+        name += "é";
+    EXPECT_TRUE(AfxMatchWildcard("É*É", name));
+    EXPECT_FALSE(AfxMatchWildcard("É*E", name));
 }
 
 TEST(AfxMatchWildcard, FoldsLettersOfWideNames) {
