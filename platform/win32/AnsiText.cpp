@@ -50,7 +50,8 @@ bool AfxNarrow(std::wstring_view text, std::string& rOut) {
     if (text.size() > INT_MAX / 4)
         return false;
     const bool bUtf8 = ::GetACP() == CP_UTF8;
-    const std::wstring held = bUtf8 ? WithoutLoneSurrogates(text) : std::wstring(text);
+    const std::wstring replaced = bUtf8 ? WithoutLoneSurrogates(text) : std::wstring();
+    const std::wstring_view held = bUtf8 ? std::wstring_view(replaced) : text;
     const DWORD dwFlags = bUtf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     BOOL bUsedDefault = FALSE;
     BOOL* pUsedDefault = bUtf8 ? nullptr : &bUsedDefault;
