@@ -69,7 +69,7 @@ run_peer() { # way-threads src dst
 }
 run_rsync_fsync() { rsync -rI --fsync "$1"/ "$2"/; }
 
-bench_case() { # label mode src goal (a ratio to cp, or "today": no slower than OTHER)
+bench_case() { # label mode src goal (a ratio to cp)
     local label=$1 mode=$2 src=$3 goal=$4 dst=$work/u/dst
     local -A us=()
     local -a who_all=(tool cp rsync one "${peers[@]}") orders=()
@@ -113,12 +113,8 @@ bench_case() { # label mode src goal (a ratio to cp, or "today": no slower than 
     done
     awk -v l="$label" -v t="$t" -v c="$c" -v r="${med[rsync]}" -v g="$goal" 'BEGIN {
         printf "%-44s program %9.1f ms   cp %9.1f ms   rsync %9.1f ms\n", l, t / 1000, c / 1000, r / 1000
-        if (g == "today")
-            printf "%-44s program/cp %.3f (goal: no slower than today) rsync/cp %.3f\n", "",
-                t / c, r / c
-        else
-            printf "%-44s program/cp %.3f (goal <= %.2f) %s   rsync/cp %.3f\n", "", t / c, g,
-                (t / c <= g) ? "met" : "MISSED", r / c }'
+        printf "%-44s program/cp %.3f (goal <= %.2f) %s   rsync/cp %.3f\n", "", t / c, g,
+            (t / c <= g) ? "met" : "MISSED", r / c }'
     awk -v t="$t" -v p="${med[$best]}" -v b="$best" 'BEGIN {
         printf "    best durable peer (%s) %9.1f ms   program/peer %.3f (goal <= 1.10) %s\n",
             b, p / 1000, t / p, (t / p <= 1.1) ? "met" : "MISSED" }'
