@@ -22,6 +22,8 @@ constexpr unsigned kMostWorkers = 4;
 // Copies queued per worker: enough that the copies made while earlier ones are put on the
 // disk together fill a batch worth its sync, and that a slow file leaves the others work.
 constexpr std::size_t kQueuedPerWorker = 64;
+// The fewest descriptors the process may have at which workers are started.
+constexpr std::size_t kFewestForWorkers = 16;
 
 struct SPrepare {
     SMadeCopy operator()(const CString& strSource, const CString& strTarget) const {
@@ -49,14 +51,17 @@ struct SHeldWrites {
 // worker to let go of them. A copy holds up to two descriptors while it waits (itself and
 // the file it replaces) and one once placed, so that together they take at most half of the
 // descriptors the process may have; the rest is the program's.
-std::size_t WindowFor(unsigned nWorkers) noexcept {
+std::size_t WindowFor(unsigned nWorkers, std::size_t nDescriptors) noexcept {
     const std::size_t nMost = nWorkers * kQueuedPerWorker;
-    return std::max<std::size_t>(1, std::min(nMost, UsableDescriptorCount() / 6));
+    return std::max<std::size_t>(1, std::min(nMost, nDescriptors / 6));
 }
 
-// One worker on one processor still lets the copies made meanwhile share one sync.
-unsigned WorkerCount() noexcept {
-    return std::min(kMostWorkers, UsableProcessorCount());
+// One worker on one processor still lets the copies made meanwhile share one sync. Under
+// Wine each thread takes descriptors of its own, and a thread that cannot have them ends as
+// it starts and keeps some of the process's for good: where few are left, none is started,
+// as where none can be.
+unsigned WorkerCount(std::size_t nDescriptors) noexcept {
+    return nDescriptors < kFewestForWorkers ? 0 : std::min(kMostWorkers, UsableProcessorCount());
 }
 
 using Pipeline = CopyPipeline<SMadeCopy, SPrepare>;
@@ -102,9 +107,10 @@ CCopyAhead::~CCopyAhead() {
 bool CCopyAhead::Start() noexcept {
     if (!m_bStarted) {
         m_bStarted = true;
-        const unsigned nWorkers = WorkerCount();
+        const std::size_t nDescriptors = UsableDescriptorCount();
+        const unsigned nWorkers = WorkerCount(nDescriptors);
         if (nWorkers != 0)
-            m_pAhead.reset(new (std::nothrow) SAhead(nWorkers, WindowFor(nWorkers)));
+            m_pAhead.reset(new (std::nothrow) SAhead(nWorkers, WindowFor(nWorkers, nDescriptors)));
         if (m_pAhead != nullptr && m_pAhead->pipeline.Workers() == 0)
             m_pAhead.reset();
         if (m_pAhead != nullptr) {
@@ -158,8 +164,15 @@ BOOL CCopyAhead::CopyMatch() noexcept {
         }
     }
     try {
-        return CopyInTurn(nMatch, m_finder.PathAt(nMatch),
-                          m_strDestination + m_finder.NameAt(nMatch));
+        const CString strSource = m_finder.PathAt(nMatch);
+        const CString strTarget = m_strDestination + m_finder.NameAt(nMatch);
+        CopyFailure failure = CopyInTurn(nMatch, strSource, strTarget);
+        // Under Wine each thread holds descriptors of its own, and at a low limit the
+        // workers' leave too few for even a copy made alone: they end, and this copy and every
+        // later one is made in the loop, as in a run that can start no thread.
+        if (failure == CopyFailure::NoDescriptors && EndWorkers())
+            failure = CopyInTurn(nMatch, strSource, strTarget);
+        return failure == CopyFailure::None ? TRUE : FALSE;
     } catch (const std::bad_alloc&) {
         return FALSE;
     }
@@ -168,15 +181,25 @@ BOOL CCopyAhead::CopyMatch() noexcept {
 // Copied in its turn, a file whose line the progress window holds back is copied by one
 // worker of its own, queued alone, so that this thread can show the line should the copy
 // take long; where that worker cannot be had, the line is shown first.
-BOOL CCopyAhead::CopyInTurn(std::size_t nMatch, const CString& strSource,
-                            const CString& strTarget) noexcept {
+CopyFailure CCopyAhead::CopyInTurn(std::size_t nMatch, const CString& strSource,
+                                   const CString& strTarget) noexcept {
     if (AfxHeldUntil() && StartInTurn() &&
         m_pInTurn->pipeline.Queue(nMatch, strSource, strTarget)) {
         if (std::optional<SMadeCopy> made = m_pInTurn->pipeline.Take(nMatch, SHeldWrites{}))
-            return Place(m_pInTurn->pipeline, *made) == CopyFailure::None ? TRUE : FALSE;
+            return Place(m_pInTurn->pipeline, *made);
     }
     AfxShowHeldWrites();
-    return CopyFileA(strSource, strTarget, FALSE);
+    return CopyHere(strSource, strTarget, FALSE);
+}
+
+// Ends every worker, which gives back what their threads hold, for good; false when none
+// ran.
+bool CCopyAhead::EndWorkers() noexcept {
+    const bool bAny = m_pAhead != nullptr || m_pInTurn != nullptr;
+    m_pAhead.reset();
+    m_pInTurn.reset();
+    m_bInTurnStarted = true;
+    return bAny;
 }
 
 // Started for the first file copied in its turn while a line is held back, so that a run
@@ -184,7 +207,8 @@ BOOL CCopyAhead::CopyInTurn(std::size_t nMatch, const CString& strSource,
 bool CCopyAhead::StartInTurn() noexcept {
     if (!m_bInTurnStarted) {
         m_bInTurnStarted = true;
-        m_pInTurn.reset(new (std::nothrow) SAhead(1, 1));
+        if (WorkerCount(UsableDescriptorCount()) != 0)
+            m_pInTurn.reset(new (std::nothrow) SAhead(1, 1));
         if (m_pInTurn != nullptr && m_pInTurn->pipeline.Workers() == 0)
             m_pInTurn.reset();
     }

@@ -3,13 +3,19 @@
 
 #include <new>
 
-// A copy made and placed in one go, on the calling thread.
+CopyFailure CopyHere(const CString& strSource, const CString& strTarget,
+                     BOOL bFailIfExists) noexcept {
+    SMadeCopy made = PrepareCopy(strSource, strTarget, bFailIfExists);
+    return made.pCopy != nullptr ? PlaceCopy(made.pCopy) : made.failure;
+}
+
 BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
     if (lpExistingFileName == nullptr || lpNewFileName == nullptr)
         return FALSE;
     try {
-        SMadeCopy made = PrepareCopy(lpExistingFileName, lpNewFileName, bFailIfExists);
-        return made.pCopy != nullptr && PlaceCopy(made.pCopy) == CopyFailure::None ? TRUE : FALSE;
+        return CopyHere(lpExistingFileName, lpNewFileName, bFailIfExists) == CopyFailure::None
+                   ? TRUE
+                   : FALSE;
     } catch (const std::bad_alloc&) {
         return FALSE;
     }

@@ -1,7 +1,47 @@
 #include "platform/DescriptorCount.h"
 
-// A process's handles are bounded by the system's memory, not by a limit of its own; this
-// is far more than any run holds open.
+#include <windows.h>
+
+#include <array>
+
+namespace {
+
+// As many handles as the copy-ahead needs to tell a low limit from one that holds its
+// workers: more than that are not counted.
+constexpr std::size_t kCounted = 24;
+constexpr std::size_t kPlenty = std::size_t{1} << 16;
+
+// A handle of the program's own file that holds a descriptor of the process, as every open
+// file under Wine does once it is used; INVALID_HANDLE_VALUE when none can be had.
+HANDLE OneMore(const wchar_t* pszProgram) {
+    const HANDLE hFile = ::CreateFileW(pszProgram, GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    LARGE_INTEGER size{};
+    if (hFile != INVALID_HANDLE_VALUE && !::GetFileSizeEx(hFile, &size)) {
+        ::CloseHandle(hFile);
+        return INVALID_HANDLE_VALUE;
+    }
+    return hFile;
+}
+
+} // namespace
+
+// A process's handles are bounded by the system's memory, not by a limit of its own. Under
+// Wine each open file is also a descriptor of the process, held to the limit of the system
+// below, which the program cannot read: the handles it can still open are counted, up to a
+// bound, and a count below the bound is what the process may have.
 std::size_t UsableDescriptorCount() noexcept {
-    return std::size_t{1} << 16;
+    std::array<wchar_t, MAX_PATH> program{};
+    const DWORD nProgram = ::GetModuleFileNameW(nullptr, program.data(), MAX_PATH);
+    if (nProgram == 0 || nProgram >= MAX_PATH)
+        return kPlenty;
+    std::array<HANDLE, kCounted> opened{};
+    std::size_t nOpened = 0;
+    while (nOpened < kCounted &&
+           (opened[nOpened] = OneMore(program.data())) != INVALID_HANDLE_VALUE)
+        ++nOpened;
+    for (std::size_t i = 0; i < nOpened; ++i)
+        ::CloseHandle(opened[i]);
+    return nOpened < kCounted ? nOpened : kPlenty;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Under Wine every open file and every thread takes descriptors of the process, so a low
-# `ulimit -n` fails some of the copies made side by side, at any call on their handles. Each
-# such copy is made again in its turn, as in a run that copies one file at a time: every file
-# is installed, counted and logged, and nothing is left behind. (Below some 34 descriptors the
-# workers' own threads leave too little for even a copy alone; that is not tried here.)
+# `ulimit -n` fails some of the copies made side by side, at any call on their handles, and
+# at the lowest limits leaves too few for the workers' own threads. At every limit from the
+# lowest the program starts with, a run installs, counts and logs what a run that can start
+# no thread (one file at a time, in the loop) does from the same start, and leaves nothing
+# behind.
 # usage: copy-at-descriptor-limit-test.sh SOURCE-DIR BIN-DIR
 set -eu
 source=$1
@@ -16,16 +17,35 @@ while [ $i -lt 200 ]; do
     i=$((i + 1))
 done
 folder=$work/sync/JaneS/QELP
-for limit in 40 40 48; do
-    rm -rf "$folder"
+# The run at this limit, with $1 before wine: its exit status, the files it logged, and
+# every file left in the folder with its content.
+outcome() {
+    limit=$1
+    shift
+    rm -rf "$folder" "$work/run/QELPcopy.log"
     status=0
-    (cd "$work/run" && ulimit -n $limit &&
-        run "$bin/QELPcopy.exe" -username Jane -datapath "$(windows "$work/data")\\*.dat") ||
-        status=$?
-    [ $status -eq 200 ] || fail "ulimit -n $limit: exit status $status"
-    [ "$(grep -c '^DataFile: ' "$work/run/QELPcopy.log")" -eq 200 ] ||
-        fail "ulimit -n $limit: not 200 files in the log"
-    [ "$(ls -A "$folder" | wc -l)" -eq 200 ] || fail "ulimit -n $limit: not 200 files there"
-    diff -r "$work/data" "$folder" >/dev/null || fail "ulimit -n $limit: a copy differs"
+    (cd "$work/run" && ulimit -n "$limit" &&
+        "$@" "$source/scripts/wine-run" "$bin/QELPcopy.exe" -username Jane \
+            -datapath "$(windows "$work/data")\\*.dat") || status=$?
+    echo "exit $status"
+    grep '^DataFile: ' "$work/run/QELPcopy.log" || true
+    if [ -d "$folder" ]; then
+        (cd "$folder" && find . -type f -exec md5sum {} + | sort -k 2)
+    fi
+}
+for limit in 15 16 17 18 20 24 32 40 48; do
+    ahead=$(outcome $limit env)
+    alone=$(outcome $limit "$source/tests/win32/without-threads.py")
+    [ "$ahead" = "$alone" ] || {
+        diff <(echo "$alone") <(echo "$ahead") | head -20
+        fail "ulimit -n $limit: not what one file at a time installs"
+    }
+    # From about 17 on (it varies with what the caller leaves open) there are descriptors
+    # enough for a copy made alone.
+    if [ $limit -ge 24 ]; then
+        [ "$(echo "$ahead" | head -n 1)" = "exit 200" ] || fail "ulimit -n $limit: $(echo "$ahead" | head -n 1)"
+        [ "$(ls -A "$folder" | wc -l)" -eq 200 ] || fail "ulimit -n $limit: not 200 files there"
+        diff -r "$work/data" "$folder" >/dev/null || fail "ulimit -n $limit: a copy differs"
+    fi
 done
-echo "at ulimit -n 40 and 48: every file copied"
+echo "at every ulimit -n from 15 to 48: what one file at a time installs"

@@ -1,10 +1,12 @@
 // CCopyAhead: the copies of a search's matches made by a few worker threads ahead of the
 // loop that walks the matches, each put in place by the loop's own thread when the loop
 // reaches it, so that what is placed, shown and logged still comes one file after another
-// in the search's order: as many workers as processors, up to four. Where no worker can be
-// started, or a copy made ahead found no room or no descriptor, the file is copied in its
-// turn: in the loop (CopyFileA), or by one worker while the loop waits and the progress
-// window holds back the file's line.
+// in the search's order: as many workers as processors, up to four, and none where the
+// process may have few descriptors. Where no worker can be started, or a copy made ahead
+// found no room or no descriptor, the file is copied in its turn: in the loop (CopyFileA),
+// or by one worker while the loop waits and the progress window holds back the file's
+// line. Where the workers' own threads leave too few descriptors for that copy, they end,
+// and the rest of the run copies in the loop.
 #pragma once
 
 #include "platform/FileFind.h"
@@ -12,6 +14,8 @@
 
 #include <cstddef>
 #include <memory>
+
+enum class CopyFailure; // why a copy was not made, where the copies are made
 
 class CCopyAhead {
 public:
@@ -38,9 +42,10 @@ private:
 
     bool Start() noexcept;
     void QueueAhead() noexcept;
-    BOOL CopyInTurn(std::size_t nMatch, const CString& strSource,
-                    const CString& strTarget) noexcept;
+    CopyFailure CopyInTurn(std::size_t nMatch, const CString& strSource,
+                           const CString& strTarget) noexcept;
     bool StartInTurn() noexcept;
+    bool EndWorkers() noexcept;
 
     const CFileFind& m_finder;
     const CString m_strDestination;

@@ -39,6 +39,11 @@ struct SMadeCopy {
 SMadeCopy PrepareCopy(const CString& strSource, const CString& strTarget,
                       BOOL bFailIfExists) noexcept;
 
+// The calling thread: a copy made and put in place in one go, as CopyFileA makes it; None
+// when it is there, else why not (an old target then stays as it was).
+CopyFailure CopyHere(const CString& strSource, const CString& strTarget,
+                     BOOL bFailIfExists) noexcept;
+
 // A thread that makes copies, once it has none left to make for now (last: the one it made
 // last): puts the data of the copies made so far on the disk where the operating system does
 // that more cheaply for many copies at once than for each, so that placing them seldom waits
