@@ -43,7 +43,8 @@ for limit in 15 16 17 18 20 24 32 40 48; do
     # From about 17 on (it varies with what the caller leaves open) there are descriptors
     # enough for a copy made alone.
     if [ $limit -ge 24 ]; then
-        [ "$(echo "$ahead" | head -n 1)" = "exit 200" ] || fail "ulimit -n $limit: $(echo "$ahead" | head -n 1)"
+        status=$(echo "$ahead" | head -n 1)
+        [ "$status" = "exit 200" ] || fail "ulimit -n $limit: $status"
         [ "$(ls -A "$folder" | wc -l)" -eq 200 ] || fail "ulimit -n $limit: not 200 files there"
         diff -r "$work/data" "$folder" >/dev/null || fail "ulimit -n $limit: a copy differs"
     fi
