@@ -1130,8 +1130,8 @@ TEST_P(PowerCutTest, TargetsAreTheOldOrTheNewFileWhole) {
                         broken += " f" + std::to_string(i) + " (" + std::to_string(content.size()) +
                                   " bytes)";
                 }
-                EXPECT_EQ(broken, "") << fs::path(cut).filename() << ", " << way.folder
-                                      << ": not the old file or the new one:" << broken;
+                EXPECT_TRUE(broken.empty()) << fs::path(cut).filename() << ", " << way.folder
+                                            << ": not the old file or the new one:" << broken;
             }
         }
         check.back() = cut;
