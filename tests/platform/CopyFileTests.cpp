@@ -963,21 +963,22 @@ bool CommitTheTransaction(const std::string& folder) {
     return bCommitted;
 }
 
-// Copies the image as its blocks stand now, leaving out the runs of zeros, which the sparse
-// image mostly is.
+// Copies the image as its blocks stand now, leaving out the holes, which the sparse image
+// mostly is.
 bool CopyImage(const std::string& from, const std::string& to) {
     const int in = ::open(from.c_str(), O_RDONLY);
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    bool bCopied = in >= 0 && out >= 0;
-    std::vector<char> chunk(1 << 20);
-    off_t offset = 0;
-    for (ssize_t n = 0; bCopied && (n = ::pread(in, chunk.data(), chunk.size(), offset)) != 0;
-         offset += n) {
-        bCopied = n > 0 &&
-                  (std::all_of(chunk.begin(), chunk.begin() + n, [](char ch) { return ch == 0; }) ||
-                   ::pwrite(out, chunk.data(), static_cast<std::size_t>(n), offset) == n);
+    struct stat st {};
+    bool bCopied = in >= 0 && out >= 0 && ::fstat(in, &st) == 0;
+    for (off_t data = 0; bCopied && (data = ::lseek(in, data, SEEK_DATA)) >= 0;) {
+        const off_t hole = ::lseek(in, data, SEEK_HOLE);
+        bCopied = hole > data;
+        for (off_t outOffset = data; bCopied && data < hole;) {
+            bCopied = ::copy_file_range(in, &data, out, &outOffset,
+                                        static_cast<std::size_t>(hole - data), 0) > 0;
+        }
     }
-    bCopied = bCopied && ::ftruncate(out, offset) == 0;
+    bCopied = bCopied && errno == ENXIO && ::ftruncate(out, st.st_size) == 0;
     ::close(in);
     ::close(out);
     return bCopied;
