@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <linux/btrfs.h>
+#include <linux/capability.h>
 #include <memory>
 #include <sched.h>
 #include <sys/file.h>
@@ -1016,6 +1017,29 @@ const PowerCutCase kPowerCutCases[] = {
      CommitTheTransaction},
 };
 
+// Why this machine cannot mount an image of the type through a loop device, once a mount
+// failed; empty where it could, and the failure is the image's.
+std::string WhyNoLoopMount(const std::string& type) {
+    if (!fs::exists("/dev/loop-control"))
+        return "the machine has no loop devices";
+    std::ifstream known("/proc/filesystems");
+    for (std::string line; std::getline(known, line);) {
+        if (line.substr(line.find_last_of('\t') + 1) == type)
+            return {};
+    }
+    return "the kernel has no " + type + " file system";
+}
+
+// Whether the process may mount file systems (root in a container may not).
+bool MayMount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("CapEff:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> CAP_SYS_ADMIN & 1) != 0;
+    }
+    return false;
+}
+
 void PrintTo(const PowerCutCase& disk, std::ostream* out) {
     *out << disk.type;
 }
@@ -1030,8 +1054,8 @@ class PowerCutTest : public CopyFileTest, public testing::WithParamInterface<Pow
 // or the new one, whole, or absent where there was none.
 TEST_P(PowerCutTest, TargetsAreTheOldOrTheNewFileWhole) {
     const PowerCutCase& disk = GetParam();
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a file system image needs root";
+    if (!MayMount())
+        GTEST_SKIP() << "mounting a file system image needs root, with the right to mount";
     std::vector<std::string> make = disk.make;
     std::vector<std::string> check = disk.check;
     make[0] = FindTool(make[0]);
@@ -1048,9 +1072,12 @@ TEST_P(PowerCutTest, TargetsAreTheOldOrTheNewFileWhole) {
     const std::string mnt = Path("mnt");
     fs::create_directory(mnt);
     auto mounted = std::make_unique<CLoopMount>(disk.type, image, mnt, log);
-    if (!mounted->Mounted())
-        GTEST_SKIP() << "cannot mount the " << disk.type
-                     << " image through a loop device: " << ReadFile(log);
+    if (!mounted->Mounted()) {
+        const std::string why = WhyNoLoopMount(disk.type);
+        if (!why.empty())
+            GTEST_SKIP() << why << ": " << ReadFile(log);
+        FAIL() << "the new " << disk.type << " image does not mount: " << ReadFile(log);
+    }
 
     // Sizes around the old one, so that shorter and longer files are replaced.
     constexpr int kFiles = 24;
