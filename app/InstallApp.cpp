@@ -74,6 +74,8 @@ BOOL CInstallApp::InitInstance() {
         return FALSE;
     }
     g_logFile.Open(kInstallLogName, kLogOpenFlags);
+    if (!cmdInfo.m_strArgumentError.IsEmpty())
+        return EndRun(cmdInfo.m_strArgumentError, MB_ICONERROR, -1);
 
     // Without the manager nothing can be installed: the run ends before the agreement is
     // shown.

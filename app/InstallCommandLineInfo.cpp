@@ -92,3 +92,15 @@ void CInstallCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL 
 BOOL CInstallCommandLineInfo::IsOptionKeyword(const char* pszParam) const {
     return IsOneOf(pszParam, kKeywords) || Is(pszParam, kQuestionMark) ? TRUE : FALSE;
 }
+
+// In the order ParseParam offers an argument to the waiting keywords.
+int CInstallCommandLineInfo::NextValueKind() const {
+    if (s_bHotSyncDirPending)
+        return valueName;
+    if (s_bUserNamePending)
+        return valueText;
+    return s_bDataPathPending || s_bApplicationPathPending || s_bLicensePathPending ||
+                   s_bReadmePathPending
+               ? valuePath
+               : valueText;
+}

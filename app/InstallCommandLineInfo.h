@@ -14,6 +14,9 @@ public:
     void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) override;
     // TRUE for the eight keywords, whatever their letter case, and for "?".
     BOOL IsOptionKeyword(const char* pszParam) const override;
+    // The kind of the value of the keyword that takes the next argument: the destination
+    // folder is a name below the user's directory, the patterns and text files are paths.
+    int NextValueKind() const override;
 
     CString m_strDataPath;        // wildcard pattern of the data files
     CString m_strUserName;        // the HotSync user; empty: ask in the user picker

@@ -10,3 +10,7 @@ void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL /*bLast
 BOOL CCommandLineInfo::IsOptionKeyword(const char* /*pszParam*/) const {
     return FALSE;
 }
+
+int CCommandLineInfo::NextValueKind() const {
+    return valueText;
+}

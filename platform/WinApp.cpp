@@ -9,6 +9,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -45,10 +46,14 @@ BOOL CWinApp::Enable3dControls() {
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+    std::string value, error;
     for (int i = 1; i < s_argc; ++i) {
         const char* pszParam = s_argv[i];
         const BOOL bFlag = AfxIsOption(pszParam, rCmdInfo) ? TRUE : FALSE;
-        rCmdInfo.ParseParam(bFlag ? pszParam + 1 : pszParam, bFlag, i + 1 == s_argc);
+        if (!AfxArgumentValue(pszParam, bFlag ? 1 : 0, rCmdInfo.NextValueKind(), value, error) &&
+            rCmdInfo.m_strArgumentError.IsEmpty())
+            rCmdInfo.m_strArgumentError = CString(std::string_view(error));
+        rCmdInfo.ParseParam(value.c_str(), bFlag, i + 1 == s_argc);
     }
 }
 

@@ -17,6 +17,13 @@ bool AfxIsOption(const char* pszArg, const CCommandLineInfo& rCmdInfo) {
     return pszArg[0] == '/' && rCmdInfo.IsOptionKeyword(pszArg + 1);
 }
 
+// The arguments are the program's own bytes: each is taken as it is, whatever its use.
+bool AfxArgumentValue(const char* pszArg, std::size_t nSkip, int /*nKind*/, std::string& rValue,
+                      std::string& /*rError*/) {
+    rValue = pszArg + nSkip;
+    return true;
+}
+
 // An exit status holds 0 to 255: a negative code becomes 255 and a count above 254 is
 // reported as 254.
 int AfxExitStatus(int nExitCode) {

@@ -15,6 +15,12 @@ std::wstring AfxWiden(std::string_view text);
 // when that form converts back to exactly the same wide text.
 bool AfxNarrow(std::wstring_view text, std::string& rOut);
 
+// The full form of a path, resolved against the current folder, with its last component as
+// given; rNameAt is where that component starts. Empty when it cannot be had.
+std::wstring AfxFullPath(const std::wstring& path, std::size_t& rNameAt);
+
 // The full extended-length form ("\\?\C:\...", "\\?\UNC\server\...") of a path given in
-// the ANSI code page, resolved against the current folder; empty when it cannot be had.
+// the ANSI code page, resolved as AfxFullPath resolves it; empty when it cannot be had.
 std::wstring AfxExtendedPath(std::string_view path);
+// The same for a path given in its wide form.
+std::wstring AfxExtendedForm(const std::wstring& path);

@@ -11,22 +11,6 @@
 // system under the program finds the same files, and every match is its own file.
 namespace {
 
-// The full path of the pattern and where its last component starts; empty when it cannot
-// be had.
-std::wstring FullPath(const std::wstring& pattern, std::size_t& rNameAt) {
-    const DWORD nNeeded = ::GetFullPathNameW(pattern.c_str(), 0, nullptr, nullptr);
-    if (nNeeded == 0)
-        return {};
-    std::wstring full(nNeeded, L'\0');
-    wchar_t* pszName = nullptr;
-    const DWORD nLength = ::GetFullPathNameW(pattern.c_str(), nNeeded, full.data(), &pszName);
-    if (nLength == 0 || nLength >= nNeeded || pszName == nullptr)
-        return {};
-    rNameAt = static_cast<std::size_t>(pszName - full.data());
-    full.resize(nLength);
-    return full;
-}
-
 // The folder in the code page; its short form when the code page cannot hold its own.
 bool FolderInCodePage(const std::wstring& folder, std::string& rOut) {
     if (AfxNarrow(folder, rOut))
@@ -51,7 +35,7 @@ BOOL CFileFind::FindFile(LPCTSTR pstrName) {
         if (pattern.empty() || pattern.back() == L'\\' || pattern.back() == L'/')
             return FALSE;
         std::size_t nameAt = 0;
-        const std::wstring full = FullPath(pattern, nameAt);
+        const std::wstring full = AfxFullPath(pattern, nameAt);
         std::string root, name;
         if (full.empty() || !FolderInCodePage(full.substr(0, nameAt), root) ||
             !AfxNarrow(std::wstring_view(full).substr(nameAt), name))

@@ -1,6 +1,7 @@
 #include "platform/win32/RunFolder.h"
 
 #include "platform/TempCopies.h"
+#include "platform/win32/Handle.h"
 #include "platform/win32/RenameByHandle.h"
 #include "platform/win32/Utf8Text.h"
 
@@ -17,23 +18,38 @@
 // still alive (in any process, seen or not) stays.
 namespace {
 
-// The folders this run holds. When the process ends normally each is removed through its
-// handle, which removes only an empty folder: one that still holds a copy that could not be
-// dropped is left to the next run's sweep.
+// The folders this run holds, each with the destination folder it is in. When the process
+// ends normally each is removed through its handle, which removes only an empty folder: one
+// that still holds a copy that could not be dropped is left to the next run's sweep. Then
+// each destination folder is flushed, once: every copy's data was on the disk before its
+// rename, and so are the renames now, before the exit status tells how many files the run
+// put in place.
 class CHeldFolders {
 public:
+    struct SHeld {
+        HANDLE hHeld;
+        std::wstring parent;
+    };
+
     CHeldFolders() = default;
     CHeldFolders(const CHeldFolders&) = delete;
     CHeldFolders& operator=(const CHeldFolders&) = delete;
     ~CHeldFolders() {
-        for (const HANDLE hHeld : m_held)
-            Discard(hHeld);
+        for (const SHeld& held : m_held) {
+            Discard(held.hHeld);
+            const CHandle parent(
+                ::CreateFileW(held.parent.c_str(), FILE_ADD_FILE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            if (parent.IsValid())
+                ::FlushFileBuffers(parent.Get());
+        }
     }
     static void Discard(HANDLE hHeld) {
         AfxRemoveWhenClosed(hHeld);
         ::CloseHandle(hHeld);
     }
-    std::vector<HANDLE> m_held;
+    std::vector<SHeld> m_held;
 };
 
 std::wstring WideName(std::uint64_t uIdentity) {
@@ -94,7 +110,7 @@ std::wstring MakeRunFolder(const std::wstring& parent, CHeldFolders& rHeld) {
                 continue;
             return {};
         }
-        rHeld.m_held.push_back(hHeld);
+        rHeld.m_held.push_back({hHeld, parent});
         return folder + L'\\';
     }
     return {};

@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WinApp.h"
 #include "platform/Windows.h"
+#include "platform/win32/AnsiText.h"
 
 #include <cstdio>
 #include <string_view>
@@ -67,13 +68,15 @@ void AfxPrepareProcess() {
 
 // The running module's own file name, whatever the caller put in the first argument.
 std::string AfxProgramName(const char* /*pszArgv0*/) {
-    char path[MAX_PATH];
-    const DWORD nLength = ::GetModuleFileNameA(nullptr, path, sizeof path);
-    if (nLength == 0 || nLength >= sizeof path)
+    wchar_t path[MAX_PATH];
+    const DWORD nLength = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (nLength == 0 || nLength >= MAX_PATH)
         return {};
-    const std::string_view program(path, nLength);
-    const std::size_t slash = program.find_last_of("\\/");
-    return std::string(slash == std::string_view::npos ? program : program.substr(slash + 1));
+    const std::wstring_view program(path, nLength);
+    const std::size_t slash = program.find_last_of(L"\\/");
+    std::string name;
+    AfxNarrow(slash == std::wstring_view::npos ? program : program.substr(slash + 1), name);
+    return name;
 }
 
 void AfxShowUsage(LPCTSTR pszUsage) {

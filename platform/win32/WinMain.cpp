@@ -1,11 +1,13 @@
-#include "platform/WinApp.h"
+#include "platform/os/WideArguments.h"
+
 #include "platform/Windows.h"
 
 #include <cstdlib>
 
-// The windowed program's entry point, as the framework's own: the run-time library has
-// already split the command line into the argument vector the command-line walk reads.
-int WINAPI WinMain(HINSTANCE /*hInstance*/, HINSTANCE /*hPrevInstance*/, LPSTR /*lpCmdLine*/,
-                   int /*nCmdShow*/) {
-    return AfxWinMain(__argc, __argv);
+// The windowed program's entry point, as the framework's own, in its wide form: the
+// run-time library has split the wide command line by the same rules as the narrow one,
+// before the system could turn any character into a look-alike.
+int WINAPI wWinMain(HINSTANCE /*hInstance*/, HINSTANCE /*hPrevInstance*/, LPWSTR /*lpCmdLine*/,
+                    int /*nCmdShow*/) {
+    return AfxWinMainWide(__argc, __wargv);
 }

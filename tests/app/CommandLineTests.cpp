@@ -17,6 +17,8 @@ struct Parsed {
     bool progress = false;
     bool restart = false;
     bool usage = false;
+    // What the next argument would be taken as.
+    int next = CCommandLineInfo::valueText;
 
     bool operator==(const Parsed&) const = default;
 };
@@ -25,10 +27,11 @@ std::ostream& operator<<(std::ostream& os, const Parsed& p) {
     return os << "{data '" << p.data << "', user '" << p.user << "', application '" << p.application
               << "', readme '" << p.readme << "', license '" << p.license << "', hotsyncdir '"
               << p.hotsyncdir << "', progress " << p.progress << ", restart " << p.restart
-              << ", usage " << p.usage << "}";
+              << ", usage " << p.usage << ", next " << p.next << "}";
 }
 
-// Each field on a line of its own, then the two switches and the request for the usage.
+// Each field on a line of its own, then the two switches, the request for the usage and the
+// kind of the next value.
 std::string Serialize(const CInstallCommandLineInfo& info) {
     std::string out;
     for (const CString* s : {&info.m_strDataPath, &info.m_strUserName, &info.m_strApplicationPath,
@@ -37,6 +40,7 @@ std::string Serialize(const CInstallCommandLineInfo& info) {
     out += info.m_bProgress ? '1' : '0';
     out += info.m_bRestartHotSync ? '1' : '0';
     out += info.m_bShowUsage ? '1' : '0';
+    out += static_cast<char>('0' + info.NextValueKind());
     return out;
 }
 
@@ -55,6 +59,7 @@ Parsed Deserialize(const std::string& text) {
     p.progress = text.size() > pos && text[pos] == '1';
     p.restart = text.size() > pos + 1 && text[pos + 1] == '1';
     p.usage = text.size() > pos + 2 && text[pos + 2] == '1';
+    p.next = text.size() > pos + 3 ? text[pos + 3] - '0' : -1;
     return p;
 }
 
@@ -137,6 +142,17 @@ const Case kCases[] = {
     {{"-username", "-h"}, {.user = "h"}},
     {{"-licensepath", "/?"}, {.license = "?"}},
     {{"-helpme", "---help", "-hh", "help", "/help", "?"}, {}},
+    // The next argument is taken as the waiting keyword that ParseParam offers it to first
+    // would take it: a path, a name below the user's directory, or text.
+    {{"-datapath"}, {.next = CCommandLineInfo::valuePath}},
+    {{"-applicationpath"}, {.next = CCommandLineInfo::valuePath}},
+    {{"-readmepath"}, {.next = CCommandLineInfo::valuePath}},
+    {{"/licensepath"}, {.next = CCommandLineInfo::valuePath}},
+    {{"-hotsyncdir"}, {.next = CCommandLineInfo::valueName}},
+    {{"-datapath", "-username"}, {.next = CCommandLineInfo::valueText}},
+    {{"-datapath", "-username", "Jane"}, {.user = "Jane", .next = CCommandLineInfo::valuePath}},
+    {{"-datapath", "-hotsyncdir"}, {.next = CCommandLineInfo::valueName}},
+    {{"-datapath", "D"}, {.data = "D"}},
 };
 
 TEST(CommandLine, EachArgumentListGivesItsRecord) {

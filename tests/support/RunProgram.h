@@ -29,6 +29,9 @@ struct ProgramRun {
     std::function<bool()> prepare = {};
     // A program still running this long after it started is killed, and the test fails.
     std::chrono::seconds limit = std::chrono::seconds(300);
+    // Windows: arguments after args, handed over in the wide form the system keeps them in,
+    // so that they may hold what the code page cannot.
+    std::vector<std::wstring> wideArgs = {};
 };
 
 // A program started and not yet waited for.

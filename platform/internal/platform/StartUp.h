@@ -6,6 +6,11 @@
 // TRUE when the argument begins with a character that introduces an option there.
 class CCommandLineInfo;
 bool AfxIsOption(const char* pszArg, const CCommandLineInfo& rCmdInfo);
+// The argument without its first nSkip characters, converted for its use (nKind, one of
+// CCommandLineInfo's value kinds) into rValue; false, with rValue as it is shown and the
+// reason in rError, when it cannot be had in a form that use can take.
+bool AfxArgumentValue(const char* pszArg, std::size_t nSkip, int nKind, std::string& rValue,
+                      std::string& rError);
 // The process exit status for an exit code.
 int AfxExitStatus(int nExitCode);
 // Readies the process before the application object runs, whatever state it was started in.

@@ -13,12 +13,13 @@ namespace {
 
 // One argument as the run-time library's splitting gives it back: quoted when it has a
 // blank or a quote or is empty, with the backslashes before a quote doubled.
-std::string Quoted(const std::string& arg) {
-    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos)
+template <typename Char> std::basic_string<Char> Quoted(const std::basic_string<Char>& arg) {
+    const Char special[] = {' ', '\t', '"', '\0'};
+    if (!arg.empty() && arg.find_first_of(special) == std::basic_string<Char>::npos)
         return arg;
-    std::string quoted = "\"";
+    std::basic_string<Char> quoted(1, '"');
     std::size_t nBackslashes = 0;
-    for (const char ch : arg) {
+    for (const Char ch : arg) {
         if (ch == '\\') {
             ++nBackslashes;
             continue;
@@ -28,14 +29,22 @@ std::string Quoted(const std::string& arg) {
         quoted += ch;
     }
     quoted.append(2 * nBackslashes, '\\');
-    return quoted + '"';
+    return quoted + Char('"');
+}
+
+std::wstring Wide(const std::string& text, UINT nCodePage) {
+    std::wstring wide(text.size(), L'\0');
+    const int n = ::MultiByteToWideChar(nCodePage, 0, text.data(), static_cast<int>(text.size()),
+                                        wide.data(), static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return wide;
 }
 
 bool SameName(const std::string& a, const std::string& b) {
     return _stricmp(a.c_str(), b.c_str()) == 0;
 }
 
-// The test's environment with the run's changes, as the block CreateProcessA takes.
+// The test's environment with the run's changes, as the narrow block CreateProcessW takes.
 std::string EnvironmentBlock(const ProgramRun& run) {
     std::string block;
     char* strings = ::GetEnvironmentStringsA();
@@ -101,9 +110,13 @@ int ExitStatusOf(int nExitCode) {
 StartedProgram StartProgram(const ProgramRun& run) {
     StartedProgram started;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    std::string commandLine = Quoted(run.program);
+    std::wstring commandLine = Wide(Quoted(run.program), CP_ACP);
     for (const std::string& arg : run.args)
-        commandLine += ' ' + Quoted(arg);
+        commandLine += L' ' + Wide(Quoted(arg), CP_ACP);
+    for (const std::wstring& arg : run.wideArgs)
+        commandLine += L' ' + Quoted(arg);
+    const std::wstring program = Wide(run.program, CP_ACP);
+    const std::wstring cwd = Wide(run.cwd, CP_ACP);
     std::string environment = EnvironmentBlock(run);
     for (int nAttempt = 1;; ++nAttempt) {
         HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
@@ -114,17 +127,17 @@ StartedProgram StartProgram(const ProgramRun& run) {
         ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
         HANDLE nul = ::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    &inherit, OPEN_EXISTING, 0, nullptr);
-        STARTUPINFOA startup{};
+        STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = nul;
         startup.hStdOutput = outWrite;
         startup.hStdError = errWrite;
         PROCESS_INFORMATION process{};
-        std::string line = commandLine;
-        const BOOL bStarted = ::CreateProcessA(
-            run.program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
-            run.cwd.empty() ? nullptr : run.cwd.c_str(), &startup, &process);
+        std::wstring line = commandLine;
+        const BOOL bStarted = ::CreateProcessW(
+            program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
+            cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
         const DWORD dwError = bStarted ? ERROR_SUCCESS : ::GetLastError();
         ::CloseHandle(outWrite);
         ::CloseHandle(errWrite);
