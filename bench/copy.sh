@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures a copy program against "cp -f SRC/* DST/" on the cases the install meets, with
 # "rsync -rI SRC/ DST/" beside them as the peer that, like the program, replaces a file by
-# renaming a complete copy over it:
+# renaming a complete copy over it, and the durable peers (every file on the disk before it
+# has its name, as the program does) of bench/peer/durable-copy.c, the program's goal being
+# within 1.1 of the best of them:
 #   (a) 10,000 files of 4 KiB into an empty folder,
 #   (b) the same into a folder that already holds an older copy of every file,
 #   (c) four files of 256 MiB into an empty folder,
@@ -13,8 +15,8 @@
 #   RUNS     runs of each program per case, in turns, at least 5 (default 7)
 # The scratch folder is made under $BENCH_DIR (default /tmp) and removed at the end.
 # CASES (default "a b c m") picks cases; m is the peak memory. OTHER=PROGRAM runs another build
-# of the program (today's, say) in the same turns, as a fifth column; case (b)'s goal, to be no
-# slower than today, is judged against it.
+# of the program (today's, say) in the same turns, as a column of its own. WITH_RSYNC_FSYNC=1
+# adds "rsync -rI --fsync" (several seconds a run).
 set -euo pipefail
 # shellcheck source=bench/lib/bench.sh
 . "$(dirname "$0")/lib/bench.sh"
@@ -56,11 +58,23 @@ run_one() { run_with "$program" "$1" "$2" taskset -c "$one_cpu"; }
 run_cp() { bash -c 'cp -f "$0"/* "$1"/' "$1" "$2"; }
 run_rsync() { rsync -rI "$1"/ "$2"/; }
 
-bench_case() { # label mode src goal (a ratio to cp, or "today": no slower than OTHER)
+# The durable peers: the simplest program that does the same crash-safe work, every file on
+# the disk before it has its name, in any order on N threads (bench/peer/durable-copy.c);
+# "syncfs" syncs the file system once for 64 copies a thread, "fdatasync" flushes each file.
+peer=$work/durable-copy
+cc -O2 -pthread -o "$peer" "$(dirname "$0")/peer/durable-copy.c"
+peers=(syncfs-4 syncfs-8 fdatasync-8)
+run_peer() { # way-threads src dst
+    "$peer" "$2" "$3" "${1#*-}" "${1%-*}" 64
+}
+run_rsync_fsync() { rsync -rI --fsync "$1"/ "$2"/; }
+
+bench_case() { # label mode src goal (a ratio to cp)
     local label=$1 mode=$2 src=$3 goal=$4 dst=$work/u/dst
-    local -a tool_us=() cp_us=() rsync_us=() one_us=() other_us=()
-    local -a who_all=(tool cp rsync one) orders=()
-    local k
+    local -A us=()
+    local -a who_all=(tool cp rsync one "${peers[@]}") orders=()
+    local k who
+    [[ -z ${WITH_RSYNC_FSYNC:-} ]] || who_all+=(rsync-fsync)
     [[ -z $other ]] || who_all+=(other)
     # Each one leads a turn in its order, so no one always runs on a disk the others warmed.
     for ((k = 0; k < ${#who_all[@]}; k++)); do
@@ -72,46 +86,48 @@ bench_case() { # label mode src goal (a ratio to cp, or "today": no slower than 
             prepare_destination "$mode" "$src" "$dst"
             case $who in
             tool)
-                tool_us+=("$(timed_us run_tool "$src" "$dst")")
+                us[tool]+=" $(timed_us run_tool "$src" "$dst")"
                 if ((i == 0)) && ! diff -rq "$src" "$dst" >/dev/null; then
                     echo "$label: the program's copy differs from the source" >&2
                     exit 1
                 fi
                 ;;
-            other) other_us+=("$(timed_us run_other "$src" "$dst")") ;;
-            cp) cp_us+=("$(timed_us run_cp "$src" "$dst")") ;;
-            rsync) rsync_us+=("$(timed_us run_rsync "$src" "$dst")") ;;
-            one) one_us+=("$(timed_us run_one "$src" "$dst")") ;;
+            other) us[other]+=" $(timed_us run_other "$src" "$dst")" ;;
+            cp) us[cp]+=" $(timed_us run_cp "$src" "$dst")" ;;
+            rsync) us[rsync]+=" $(timed_us run_rsync "$src" "$dst")" ;;
+            rsync-fsync) us[rsync-fsync]+=" $(timed_us run_rsync_fsync "$src" "$dst")" ;;
+            one) us[one]+=" $(timed_us run_one "$src" "$dst")" ;;
+            *) us[$who]+=" $(timed_us run_peer "$who" "$src" "$dst")" ;;
             esac
         done
     done
     rm -rf "$dst"
-    local t c r
-    t=$(median "${tool_us[@]}")
-    c=$(median "${cp_us[@]}")
-    r=$(median "${rsync_us[@]}")
-    awk -v l="$label" -v t="$t" -v c="$c" -v r="$r" -v g="$goal" 'BEGIN {
+    local -A med=()
+    for who in "${who_all[@]}"; do
+        # shellcheck disable=SC2086
+        med[$who]=$(median ${us[$who]})
+    done
+    local t=${med[tool]} c=${med[cp]} best=
+    for who in "${peers[@]}"; do
+        [[ -n $best ]] && ((${med[$who]%.*} >= ${med[$best]%.*})) || best=$who
+    done
+    awk -v l="$label" -v t="$t" -v c="$c" -v r="${med[rsync]}" -v g="$goal" 'BEGIN {
         printf "%-44s program %9.1f ms   cp %9.1f ms   rsync %9.1f ms\n", l, t / 1000, c / 1000, r / 1000
-        if (g == "today")
-            printf "%-44s program/cp %.3f (goal: no slower than today) rsync/cp %.3f\n", "",
-                t / c, r / c
-        else
-            printf "%-44s program/cp %.3f (goal <= %.2f) %s   rsync/cp %.3f\n", "", t / c, g,
-                (t / c <= g) ? "met" : "MISSED", r / c }'
-    echo "    program runs (us): ${tool_us[*]}"
-    echo "    cp runs (us):      ${cp_us[*]}"
-    echo "    rsync runs (us):   ${rsync_us[*]}"
-    echo "    one cpu runs (us): ${one_us[*]}"
-    if [[ -n $other ]]; then
-        local x
-        x=$(median "${other_us[@]}")
-        awk -v t="$t" -v x="$x" -v c="$c" -v g="$goal" 'BEGIN {
-            printf "    other %9.1f ms   program/other %.3f", x / 1000, t / x
-            if (g == "today")
-                printf " (goal <= 1.00) %s", (t / x <= 1.0) ? "met" : "MISSED"
-            printf "   other/cp %.3f\n", x / c }'
-        echo "    other runs (us):   ${other_us[*]}"
-    fi
+        printf "%-44s program/cp %.3f (goal <= %.2f) %s   rsync/cp %.3f\n", "", t / c, g,
+            (t / c <= g) ? "met" : "MISSED", r / c }'
+    awk -v t="$t" -v p="${med[$best]}" -v b="$best" 'BEGIN {
+        printf "    best durable peer (%s) %9.1f ms   program/peer %.3f (goal <= 1.10) %s\n",
+            b, p / 1000, t / p, (t / p <= 1.1) ? "met" : "MISSED" }'
+    [[ -z $other ]] || awk -v t="$t" -v x="${med[other]}" \
+        'BEGIN { printf "    program/other %.3f\n", t / x }'
+    for who in "${who_all[@]}"; do
+        [[ $who == tool ]] && continue
+        awk -v w="$who" -v m="${med[$who]}" -v c="$c" \
+            'BEGIN { printf "    %-12s %9.1f ms   /cp %.3f\n", w, m / 1000, m / c }'
+    done
+    for who in "${who_all[@]}"; do
+        printf '    %-12s runs (us):%s\n' "$who" "${us[$who]}"
+    done
 }
 
 peak_memory() { # label src
@@ -127,8 +143,8 @@ peak_memory() { # label src
 }
 
 echo "$runs runs of each, in turns; medians:"
-! wants a || bench_case "(a) 10,000 x 4 KiB into an empty folder" empty "$work/small" 0.50
-! wants b || bench_case "(b) 10,000 x 4 KiB over older copies" existing "$work/small" today
+! wants a || bench_case "(a) 10,000 x 4 KiB into an empty folder" empty "$work/small" 1.00
+! wants b || bench_case "(b) 10,000 x 4 KiB over older copies" existing "$work/small" 0.60
 ! wants c || bench_case "(c) 4 x 256 MiB into an empty folder" empty "$work/big" 1.02
 ! wants m || peak_memory "(a) 10,000 x 4 KiB" "$work/small"
 ! wants m || peak_memory "100,000 x 16 bytes" "$work/tiny"

@@ -1,6 +1,7 @@
 #include "platform/CopyAhead.h"
 
 #include "platform/CopyPipeline.h"
+#include "platform/DescriptorCount.h"
 #include "platform/PreparedCopy.h"
 #include "platform/ProcessorCount.h"
 #include "platform/WinBase.h"
@@ -18,13 +19,17 @@ namespace {
 // flushes. Renames over older files in one folder are taken one at a time whatever the
 // number of threads.
 constexpr unsigned kMostWorkers = 4;
-// Copies queued per worker: enough that a slow file leaves the others work, few enough that
-// what a made copy holds (a descriptor, a temporary name) stays a handful at any file count.
-constexpr std::size_t kQueuedPerWorker = 8;
+// Copies queued per worker: enough that the copies made while earlier ones are put on the
+// disk together fill a batch worth its sync, and that a slow file leaves the others work.
+constexpr std::size_t kQueuedPerWorker = 64;
 
 struct SPrepare {
     SMadeCopy operator()(const CString& strSource, const CString& strTarget) const {
         return PrepareCopy(strSource, strTarget, FALSE);
+    }
+    void Settle(const SMadeCopy& last) const {
+        if (last.pCopy != nullptr)
+            SettleMadeCopies(*last.pCopy);
     }
 };
 
@@ -40,9 +45,31 @@ struct SHeldWrites {
     void Show() const { AfxShowHeldWrites(); }
 };
 
+// The copies queued and not yet taken, which is also the most placed copies that wait for a
+// worker to let go of them. A copy holds up to two descriptors while it waits (itself and
+// the file it replaces) and one once placed, so that together they take at most half of the
+// descriptors the process may have; the rest is the program's.
+std::size_t WindowFor(unsigned nWorkers) noexcept {
+    const std::size_t nMost = nWorkers * kQueuedPerWorker;
+    return std::max<std::size_t>(1, std::min(nMost, UsableDescriptorCount() / 6));
+}
+
+// One worker on one processor still lets the copies made meanwhile share one sync.
 unsigned WorkerCount() noexcept {
-    const unsigned nCount = std::min(kMostWorkers, UsableProcessorCount());
-    return nCount > 1 ? nCount : 0;
+    return std::min(kMostWorkers, UsableProcessorCount());
+}
+
+using Pipeline = CopyPipeline<SMadeCopy, SPrepare>;
+
+// Places a made copy and gives back what it still holds, for the workers to let go of; a copy
+// that could not be made fails as it did.
+CopyFailure Place(Pipeline& pipeline, SMadeCopy& made) {
+    if (made.pCopy == nullptr)
+        return made.failure;
+    const CopyFailure failure = PlaceCopy(made.pCopy);
+    if (made.pCopy != nullptr)
+        pipeline.GiveBack(std::move(made));
+    return failure;
 }
 
 } // namespace
@@ -51,7 +78,7 @@ struct CCopyAhead::SAhead {
     SAhead(unsigned nWorkers, std::size_t nWindow) noexcept
         : pipeline(nWorkers, nWindow, SPrepare{}) {}
 
-    CopyPipeline<SMadeCopy, SPrepare> pipeline;
+    Pipeline pipeline;
     std::size_t nQueued = 0; // the finder's matches before this one were queued or skipped
 };
 
@@ -62,8 +89,13 @@ CCopyAhead::CCopyAhead(const CFileFind& finder, CString strDestination) noexcept
     AfxHoldWrites(true);
 }
 
+// The run's exit status counts the files placed, which must then outlast a power cut.
 CCopyAhead::~CCopyAhead() {
     AfxHoldWrites(false);
+    m_pAhead.reset();
+    m_pInTurn.reset();
+    if (m_bStarted)
+        CommitPlacedCopies(m_strDestination);
 }
 
 // The workers, started for the first file, so that a search that finds nothing starts none.
@@ -72,14 +104,14 @@ bool CCopyAhead::Start() noexcept {
         m_bStarted = true;
         const unsigned nWorkers = WorkerCount();
         if (nWorkers != 0)
-            m_pAhead.reset(new (std::nothrow) SAhead(nWorkers, nWorkers * kQueuedPerWorker));
+            m_pAhead.reset(new (std::nothrow) SAhead(nWorkers, WindowFor(nWorkers)));
         if (m_pAhead != nullptr && m_pAhead->pipeline.Workers() == 0)
             m_pAhead.reset();
         if (m_pAhead != nullptr) {
             // The first copies are made while the names they are placed under are looked up.
             QueueAhead();
-            const std::size_t nFirst = m_finder.m_nNext - 1;
-            LookUpTargets(m_strDestination, m_finder.m_matches.size() - nFirst, nWorkers,
+            const std::size_t nFirst = m_finder.CurrentIndex();
+            LookUpTargets(m_strDestination, m_finder.MatchCount() - nFirst, nWorkers,
                           [this, nFirst](std::size_t i) { return m_finder.NameAt(nFirst + i); });
         }
     }
@@ -90,14 +122,12 @@ bool CCopyAhead::Start() noexcept {
 // takes them; a match that cannot be queued now is tried again at the next file.
 void CCopyAhead::QueueAhead() noexcept {
     const CFileFind& finder = m_finder;
-    if (!finder.m_bFound)
-        return;
-    std::size_t i = std::max(m_pAhead->nQueued, finder.m_nNext - 1);
-    for (; i < finder.m_matches.size(); ++i) {
+    std::size_t i = std::max(m_pAhead->nQueued, finder.CurrentIndex());
+    for (; i < finder.MatchCount(); ++i) {
         if (finder.IsFolderAt(i))
             continue;
         try {
-            if (!m_pAhead->pipeline.Queue(finder.PathAt(i), m_strDestination + finder.NameAt(i)))
+            if (!m_pAhead->pipeline.Queue(i, finder.PathAt(i), m_strDestination + finder.NameAt(i)))
                 break;
         } catch (const std::bad_alloc&) {
             break;
@@ -111,33 +141,39 @@ void CCopyAhead::QueueAhead() noexcept {
 // descriptors, and in its turn the file has what the files before it left, as in a run that
 // copies one file at a time. A copy that failed for any other reason (a source that changed,
 // say) is not made again.
-BOOL CCopyAhead::CopyMatch(const CString& strSource, const CString& strTarget) noexcept {
+BOOL CCopyAhead::CopyMatch() noexcept {
+    const std::size_t nMatch = m_finder.CurrentIndex();
+    if (nMatch >= m_finder.MatchCount())
+        return FALSE;
     if (Start()) {
         QueueAhead();
-        if (std::optional<SMadeCopy> made =
-                m_pAhead->pipeline.Take(strSource, strTarget, SHeldWrites{})) {
-            const CopyFailure failure =
-                made->pCopy != nullptr ? PlaceCopy(made->pCopy) : made->failure;
+        if (std::optional<SMadeCopy> made = m_pAhead->pipeline.Take(nMatch, SHeldWrites{})) {
+            const CopyFailure failure = Place(m_pAhead->pipeline, *made);
             if (failure == CopyFailure::None)
                 return TRUE;
             if (!MayFitAlone(failure))
                 return FALSE;
             m_pAhead->pipeline.DropAll();
-            m_pAhead->nQueued = m_finder.m_nNext;
+            m_pAhead->nQueued = nMatch + 1;
         }
     }
-    return CopyInTurn(strSource, strTarget);
+    try {
+        return CopyInTurn(nMatch, m_finder.PathAt(nMatch),
+                          m_strDestination + m_finder.NameAt(nMatch));
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
 }
 
 // Copied in its turn, a file whose line the progress window holds back is copied by one
 // worker of its own, queued alone, so that this thread can show the line should the copy
 // take long; where that worker cannot be had, the line is shown first.
-BOOL CCopyAhead::CopyInTurn(const CString& strSource, const CString& strTarget) noexcept {
-    if (AfxHeldUntil() && StartInTurn() && m_pInTurn->pipeline.Queue(strSource, strTarget)) {
-        if (std::optional<SMadeCopy> made =
-                m_pInTurn->pipeline.Take(strSource, strTarget, SHeldWrites{}))
-            return made->pCopy != nullptr && PlaceCopy(made->pCopy) == CopyFailure::None ? TRUE
-                                                                                         : FALSE;
+BOOL CCopyAhead::CopyInTurn(std::size_t nMatch, const CString& strSource,
+                            const CString& strTarget) noexcept {
+    if (AfxHeldUntil() && StartInTurn() &&
+        m_pInTurn->pipeline.Queue(nMatch, strSource, strTarget)) {
+        if (std::optional<SMadeCopy> made = m_pInTurn->pipeline.Take(nMatch, SHeldWrites{}))
+            return Place(m_pInTurn->pipeline, *made) == CopyFailure::None ? TRUE : FALSE;
     }
     AfxShowHeldWrites();
     return CopyFileA(strSource, strTarget, FALSE);

@@ -19,7 +19,7 @@ int CopyDataFiles(CString strPattern, CString strDestination, BOOL bProgress) {
     // shown, put in place and logged here, one after the other.
     CCopyAhead copyAhead(finder, strDestination);
     return HandleEachFile(finder, strPattern, bProgress, "DataFile",
-                          [&](const CString& strSource, const CString& strName) {
-                              return copyAhead.CopyMatch(strSource, strDestination + strName);
+                          [&](const CString& /*strSource*/, const CString& /*strName*/) {
+                              return copyAhead.CopyMatch();
                           });
 }

@@ -13,10 +13,11 @@
 
 namespace {
 
-// Names are handed out in batches, so that the threads seldom meet on the count.
+// Names are handed out in batches, so that the threads seldom meet on the count; the time is
+// read before each name, so that a batch of slow look-ups cannot outlast the bound.
 constexpr std::size_t kBatch = 64;
 // Some 100,000 names on a local disk; where each look-up waits for a server, the first file
-// waits no longer than this.
+// waits no longer than this and one look-up.
 constexpr std::chrono::milliseconds kMostTime{50};
 
 } // namespace
@@ -26,8 +27,8 @@ constexpr std::chrono::milliseconds kMostTime{50};
 // looked up beforehand is remembered as absent, so the link only inserts it; looked up
 // while the folder is still as the run found it, and on several threads at once (a look-up
 // takes the lock shared), the names cost a fraction of what the links' own searches did:
-// 10,000 new files take 0.45 of the time "cp -f" takes instead of 0.55. Nothing is looked
-// up while copies are placed, since look-ups and links would wait for each other.
+// new files take a fifth less time. Nothing is looked up while copies are placed, since
+// look-ups and links would wait for each other.
 void LookUpTargets(const CString& strFolder, std::size_t nCount, unsigned nThreads,
                    const std::function<const char*(std::size_t)>& nameAt) noexcept {
     const CDescriptor folder(OpenPath(strFolder.IsEmpty() ? "." : static_cast<LPCTSTR>(strFolder),
@@ -43,8 +44,11 @@ void LookUpTargets(const CString& strFolder, std::size_t nCount, unsigned nThrea
             std::size_t i = next.fetch_add(kBatch, std::memory_order_relaxed);
             if (i >= nCount || Clock::now() >= deadline)
                 return;
-            for (const std::size_t end = std::min(nCount, i + kBatch); i < end; ++i)
+            for (const std::size_t end = std::min(nCount, i + kBatch); i < end; ++i) {
+                if (Clock::now() >= deadline)
+                    return;
                 ::fstatat(folder.Get(), nameAt(i), &st, AT_SYMLINK_NOFOLLOW);
+            }
         }
     };
     std::vector<std::thread> helpers;

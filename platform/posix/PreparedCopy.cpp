@@ -1,10 +1,10 @@
 #include "platform/PreparedCopy.h"
 
-#include "platform/TempCopies.h"
 #include "platform/posix/CopyData.h"
+#include "platform/posix/DataSync.h"
 #include "platform/posix/Descriptor.h"
+#include "platform/posix/RunNames.h"
 #include "platform/posix/SourceFile.h"
-#include "platform/posix/SpentCopies.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,28 +12,31 @@
 #include <cstdio>
 #include <new>
 #include <string>
-#include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
 // Every copy is a handful of system calls on small files, so the count of calls is what
-// the copy costs: sizes come from the fstat made anyway, and no copy waits for the disk. A
-// replaced target still survives a power cut as the old file or the new one: ext4 starts
-// writing a file's data out when the file is renamed over another, and its journal commits
-// the rename only with that data.
+// the copy costs: sizes come from the fstat made anyway. A copy is given a name (the
+// target's, or a hidden one to rename over the target) only once its data is on the disk,
+// so that after a power cut the target is the old file or the new one, whole, whatever the
+// file system does with renames: an unnamed copy by one sync of its file system for every
+// copy made by then, a named one by a flush of its own.
 class CPreparedCopy {
 public:
     std::string m_strTarget;
     std::string m_strFolder; // the target's folder with its "/", empty for the current one
     std::string m_strTemp;   // the named copy's path until it is placed; empty for an unnamed one
-    CDescriptor m_out;       // the copy, locked once it has a name, until it is placed
+    CDescriptor m_out;       // the copy, until it is placed
+    CDescriptor m_old;       // the entry at the target's name when the copy was made
     bool m_bNamed = false;   // made under a name, where the file system has no unnamed files
-    bool m_bLocked = false;  // its lock was taken, for a name of its own
+    std::shared_ptr<CRunLock> m_pRunLock; // held while the copy may have a hidden name
     dev_t m_sourceDevice = 0;
     ino_t m_sourceInode = 0;
     bool m_bFailIfExists = false;
+    std::uint64_t m_uSyncMark = 0; // an unnamed copy's data is on the disk after a sync past it
+    std::thread::id m_maker;       // the thread that made the copy
 };
 
 void CPreparedCopyDrop::operator()(CPreparedCopy* pCopy) const noexcept {
@@ -51,15 +54,6 @@ const char* FolderPath(const std::string& folder) {
     return folder.empty() ? "." : folder.c_str();
 }
 
-// Gives the copy its own name; a file there already is never replaced. Where the file
-// system cannot refuse a present name, none is there but by the rarest chance: only this
-// copy gives its inode's number to a name.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    return (errno == EINVAL || errno == ENOSYS) && ::rename(from.c_str(), to.c_str()) == 0;
-}
-
 // The copy's hidden name renamed over the target, after which the copy has no name to
 // remove.
 bool RenameOverTarget(CPreparedCopy& copy) {
@@ -69,18 +63,27 @@ bool RenameOverTarget(CPreparedCopy& copy) {
     return true;
 }
 
-// The hidden name, in the target's folder, of the copy open as fd, whose lock it takes
-// first; empty when fd cannot be examined.
-std::string LockedTempName(CPreparedCopy& copy, int fd) {
-    struct stat st {};
-    if (::flock(fd, LOCK_EX) != 0)
-        return {};
-    copy.m_bLocked = true;
-    if (::fstat(fd, &st) != 0)
-        return {};
-    char name[kTempNameSize];
-    FormatTempName(name, st.st_ino);
-    return copy.m_strFolder + name;
+// Names passed over because they are taken, before the copy fails: a leftover or another
+// run's entry only costs another try, and a folder that refuses them all is no place to copy.
+constexpr int kTakenNames = 64;
+
+// Gives the copy a hidden name in the target's folder, under its run's lock there: name(path)
+// gives it, and false with errno EEXIST when that name is taken.
+template <typename Name> bool GiveHiddenName(CPreparedCopy& copy, Name name) {
+    if (copy.m_pRunLock == nullptr)
+        copy.m_pRunLock = HoldRunLock(copy.m_strFolder);
+    if (copy.m_pRunLock == nullptr)
+        return false;
+    for (int nTaken = 0; nTaken < kTakenNames; ++nTaken) {
+        std::string path = NextRunName(*copy.m_pRunLock);
+        if (name(path)) {
+            copy.m_strTemp = std::move(path);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 // The bits a copy is made with: the source's read, write and execute bits, which the umask
@@ -112,48 +115,19 @@ CopyFailure FailureOfCall() {
     }
 }
 
-// A number for a file's first name that no other copy of this process uses at the same time;
-// a name that is taken all the same (by a forked child, another run, another file) only costs
-// another try.
-std::uint64_t NextFirstNumber() {
-    static const std::uint64_t s_uStart = [] {
-        std::uint64_t uStart = 0;
-        return ::getrandom(&uStart, sizeof uStart, GRND_NONBLOCK) == sizeof uStart
-                   ? uStart
-                   : static_cast<std::uint64_t>(::getpid()) << 32;
-    }();
-    static std::atomic<std::uint64_t> s_uNext{0};
-    return s_uStart + s_uNext++;
-}
-
-// Where the file system has no unnamed files: a new hidden file for the copy, made under a
-// first name and then, once locked, given the name of its own inode, which it keeps until it
-// is renamed over the target. The first name is the only one a kill can leave that the sweep
-// will not remove, and it is held for three system calls.
+// Where the file system has no unnamed files: a new hidden file for the copy, which keeps
+// its name until it is renamed over the target.
 bool CreateNamedCopy(CPreparedCopy& copy, mode_t mode) {
-    RemoveAbandonedTempEntries(copy.m_strFolder);
-    for (;;) {
-        char first[kTempNameSize];
-        FormatTempName(first, NextFirstNumber());
-        const std::string path = copy.m_strFolder + first;
+    return GiveHiddenName(copy, [&](const std::string& path) {
         const int fd = OpenPath(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            return false;
         copy.m_out = CDescriptor(fd);
-        copy.m_strTemp = path;
-        std::string named = LockedTempName(copy, fd);
-        if (named.empty() || !RenameWithoutReplacing(path, named))
-            return false;
-        copy.m_strTemp = std::move(named);
-        return true;
-    }
+        return fd >= 0;
+    });
 }
 
 // A file system without unnamed files may be one that reports a failed write only when the
-// file is closed (NFS does); the copy stays open to keep its lock, so a second descriptor of
-// it is closed instead, which asks the same.
+// file is closed (NFS does); the copy stays open until it is placed, so a second descriptor
+// of it is closed instead, which asks the same.
 bool ReportsNoWriteError(const CPreparedCopy& copy) {
     CDescriptor second(::dup(copy.m_out.Get()));
     return second.IsOpen() && second.Close();
@@ -161,11 +135,12 @@ bool ReportsNoWriteError(const CPreparedCopy& copy) {
 
 enum class Existing { None, Same, Keep, Replace };
 
-// What the file at the target's name asks for: Same when it is the source itself, Keep when
-// it must stay (a folder, bFailIfExists, or it cannot be examined).
+// What the entry at the target's name asks for: Same when it is the source itself, Keep when
+// it must stay (a folder, bFailIfExists, or it cannot be examined). A symbolic link is
+// replaced as a file is, whatever it names, and what it names is never touched.
 Existing ExaminePresent(const CPreparedCopy& copy) {
     struct stat st {};
-    if (::stat(copy.m_strTarget.c_str(), &st) != 0)
+    if (::lstat(copy.m_strTarget.c_str(), &st) != 0)
         return errno == ENOENT ? Existing::None : Existing::Keep;
     if (st.st_dev == copy.m_sourceDevice && st.st_ino == copy.m_sourceInode)
         return Existing::Same;
@@ -190,52 +165,18 @@ bool LinkUnnamed(int fd, const char* path) {
     return true;
 }
 
-// Replaces the target by renaming a hidden name of the unnamed copy over it. Renaming over
-// the old file, rather than swapping the two names, is what makes ext4 write the new data
-// out before the rename is committed.
-bool ReplaceByUnnamed(CPreparedCopy& copy) {
-    RemoveAbandonedTempEntries(copy.m_strFolder);
-    std::string temp = LockedTempName(copy, copy.m_out.Get());
-    if (temp.empty() || !LinkUnnamed(copy.m_out.Get(), temp.c_str()))
-        return false;
-    copy.m_strTemp = std::move(temp);
-    return RenameOverTarget(copy);
+// Gives the unnamed copy its hidden name, from which it is renamed over a present target.
+bool NameUnnamed(CPreparedCopy& copy) {
+    return GiveHiddenName(
+        copy, [&](const std::string& path) { return LinkUnnamed(copy.m_out.Get(), path.c_str()); });
 }
 
-// Whether the last target placed was there already: a replacing run replaces file after
-// file, so the next target is looked at before it is linked.
-std::atomic<bool> s_bReplacing{false};
-
-// Puts the finished unnamed file in place. Linking it under the target's name is all a new
-// target needs and never replaces a file; a present one is replaced by renaming over it,
-// which needs a name to rename from.
-bool PlaceUnnamed(CPreparedCopy& copy) {
-    Existing existing = Existing::None;
-    if (s_bReplacing.load(std::memory_order_relaxed))
-        existing = ExaminePresent(copy);
-    if (existing == Existing::None) {
-        if (LinkUnnamed(copy.m_out.Get(), copy.m_strTarget.c_str())) {
-            s_bReplacing.store(false, std::memory_order_relaxed);
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-        existing = ExaminePresent(copy);
-        // A link to nothing, which is replaced as a file would be.
-        if (existing == Existing::None && !copy.m_bFailIfExists)
-            existing = Existing::Replace;
-    }
-    switch (existing) {
-    case Existing::Same:
-        return true;
-    case Existing::None:
-    case Existing::Keep:
-        return false;
-    case Existing::Replace:
-        break;
-    }
-    s_bReplacing.store(true, std::memory_order_relaxed);
-    return ReplaceByUnnamed(copy);
+// An unnamed copy's data on the disk before it has a name: where the sync of its file system
+// fails (another file's data could not be written), the copy's own flush tells for this one.
+bool SyncUnnamed(const CPreparedCopy& copy) {
+    const int fd = copy.m_out.Get();
+    const bool bMadeElsewhere = copy.m_maker != std::this_thread::get_id();
+    return SyncDataSince(fd, copy.m_uSyncMark, bMadeElsewhere) || ::fdatasync(fd) == 0;
 }
 
 // A named copy is renamed over the target, which is examined first: the file system may
@@ -253,6 +194,30 @@ bool PlaceNamed(CPreparedCopy& copy) {
     return RenameOverTarget(copy);
 }
 
+// Puts the finished unnamed file in place, once its data is on the disk. Linking it under the
+// target's name is all a new target needs and never replaces a file; a present one is
+// replaced by renaming a hidden name of the copy over it.
+bool PlaceUnnamed(CPreparedCopy& copy) {
+    if (!SyncUnnamed(copy))
+        return false;
+    if (!copy.m_strTemp.empty())
+        return PlaceNamed(copy);
+    if (LinkUnnamed(copy.m_out.Get(), copy.m_strTarget.c_str()))
+        return true;
+    if (errno != EEXIST)
+        return false;
+    switch (ExaminePresent(copy)) {
+    case Existing::Same:
+        return true;
+    case Existing::None:
+    case Existing::Keep:
+        return false;
+    case Existing::Replace:
+        break;
+    }
+    return NameUnnamed(copy) && RenameOverTarget(copy);
+}
+
 // The cause is taken from the call that fails: opening the source, making the file, writing
 // its data, and the write errors a named copy reports only when it is closed.
 SMadeCopy MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFailIfExists) {
@@ -261,7 +226,6 @@ SMadeCopy MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFai
     const std::size_t prefix = slash == std::string_view::npos ? 0 : slash + 1;
     if (prefix == target.size())
         return {nullptr, CopyFailure::Other};
-    DropSpentCopies();
     CSourceFile source;
     errno = 0; // no regular file fails with no error of its own
     if (!source.Open(strSource))
@@ -276,6 +240,9 @@ SMadeCopy MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFai
     // An unnamed file that is never linked vanishes with its descriptor: a failure leaves
     // nothing to clean up.
     const mode_t mode = CopyMode(source.Stat());
+    // A replaced file held open is freed when it is let go, by whichever thread does that,
+    // rather than by the rename that replaces it on the placing thread.
+    copy->m_old = CDescriptor(OpenPath(copy->m_strTarget.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     int fd = OpenPath(FolderPath(copy->m_strFolder), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR)
         return {nullptr, FailureOfCall()};
@@ -293,6 +260,17 @@ SMadeCopy MakeCopy(const CString& strSource, const CString& strTarget, BOOL bFai
         return {nullptr, CopyFailure::SourceChanged};
     if (!FinishCopy(source, copy->m_out.Get()))
         return {nullptr, CopyFailure::Other};
+    if (copy->m_bNamed && ::fdatasync(copy->m_out.Get()) != 0)
+        return {nullptr, FailureOfCall()};
+    copy->m_uSyncMark = DataSyncMark();
+    copy->m_maker = std::this_thread::get_id();
+    if (!copy->m_bNamed)
+        NoteUnsyncedCopy(copy->m_out.Get());
+    // The copy for a target that is there already gets its hidden name from its maker, so
+    // that only the rename is left to the placing thread; where it cannot, that thread
+    // tries again.
+    if (!copy->m_bNamed && copy->m_old.IsOpen() && !NameUnnamed(*copy))
+        copy->m_strTemp.clear();
     return {std::move(copy), CopyFailure::None};
 }
 
@@ -317,14 +295,26 @@ CopyFailure PlaceCopy(PreparedCopyPtr& rCopy) noexcept {
             rCopy.reset();
             return failure;
         }
-        // A copy that took a lock is dropped here, so that the lock on what is now the
-        // target (or the removal of a name it kept) does not wait for a worker.
-        if (!rCopy->m_bLocked)
-            DropWhenSpent(std::move(rCopy));
-        rCopy.reset();
+        // A name the copy kept goes at once rather than when another thread gets to it. The
+        // rest (the unnamed file's entry, what its maker allocated, the replaced file, whose
+        // blocks are freed when it is let go) the caller may leave to the threads that make
+        // copies.
+        if (!rCopy->m_strTemp.empty())
+            rCopy.reset();
         return CopyFailure::None;
     } catch (const std::bad_alloc&) {
         rCopy.reset();
         return CopyFailure::Other;
     }
+}
+
+void CommitPlacedCopies(const CString& strFolder) noexcept {
+    const CDescriptor folder(OpenPath(strFolder.IsEmpty() ? "." : static_cast<LPCTSTR>(strFolder),
+                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.IsOpen())
+        ::syncfs(folder.Get());
+}
+
+void SettleMadeCopies(const CPreparedCopy& last) noexcept {
+    SyncNotedCopies(last.m_out.Get());
 }

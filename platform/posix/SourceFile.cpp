@@ -1,8 +1,8 @@
 #include "platform/posix/SourceFile.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
-#include <mutex>
 
 namespace {
 
@@ -28,22 +28,54 @@ int OpenForReading(const char* path) {
 
 enum class Lease { Taken, Writable, Refused };
 
+// The signal a lease break is told by, with the source's descriptor: one of the real-time
+// signals, which nothing else in the program uses.
+int BreakSignal() {
+    return SIGRTMIN + 3;
+}
+
+// A writer that opens the file waits until the lease is let go of, so a broken lease is let
+// go of at once, by whichever thread the signal finds; the copy then finds its lease gone and
+// fails as changed. A lease that is not being broken (the descriptor closed and opened again
+// for another source meanwhile) is left alone.
+void LetGoOfBrokenLease(int /*signal*/, siginfo_t* info, void* /*context*/) {
+    const int saved = errno;
+    if (info != nullptr && info->si_fd >= 0 && ::fcntl(info->si_fd, F_GETLEASE) == F_UNLCK)
+        ::fcntl(info->si_fd, F_SETLEASE, F_UNLCK);
+    errno = saved;
+}
+
+// Whether breaks come to LetGoOfBrokenLease; where the program has its own use for that
+// signal, they come as SIGIO instead, which is ignored unless the program handles it, and a
+// writer then waits for the copy's end.
+bool HandleBreaks() {
+    static const bool s_bHandled = [] {
+        struct sigaction action {};
+        if (::sigaction(BreakSignal(), nullptr, &action) == 0 && action.sa_handler == SIG_DFL) {
+            action.sa_sigaction = LetGoOfBrokenLease;
+            action.sa_flags = SA_SIGINFO | SA_RESTART;
+            ::sigemptyset(&action.sa_mask);
+            if (::sigaction(BreakSignal(), &action, nullptr) == 0)
+                return true;
+        }
+        if (::sigaction(SIGIO, nullptr, &action) == 0 && action.sa_handler == SIG_DFL)
+            std::signal(SIGIO, SIG_IGN);
+        return false;
+    }();
+    return s_bHandled;
+}
+
 // A read lease is what tells a write through a shared mapping, which changes neither size
 // nor times: the kernel refuses it while anyone has the file open for writing (a writable
 // mapping keeps it so), and breaks it when anyone opens the file for writing or cuts it.
 // Only the owner or a privileged process may take one, and not on every file system; once
-// refused for want of the right, it is not asked for again. A break is told by a signal that
-// would end the process, so the signal is ignored unless the program handles it.
+// refused for want of the right, it is not asked for again.
 Lease TakeLease(int fd) {
     static std::atomic<bool> s_bRefused{false};
-    static std::once_flag s_ignoreBreaks;
     if (s_bRefused.load(std::memory_order_relaxed))
         return Lease::Refused;
-    std::call_once(s_ignoreBreaks, [] {
-        struct sigaction action {};
-        if (::sigaction(SIGIO, nullptr, &action) == 0 && action.sa_handler == SIG_DFL)
-            std::signal(SIGIO, SIG_IGN);
-    });
+    if (HandleBreaks())
+        ::fcntl(fd, F_SETSIG, BreakSignal());
     if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
         return Lease::Taken;
     if (errno == EAGAIN)

@@ -18,8 +18,13 @@ TEST_F(ChangingSource, ASourceChangedWhileCopiedIsLeftOutAndTheOlderCopyKept) {
         const char* how;
         bool bApplication; // handed to the install aide rather than copied by the program
     };
-    const Case kCases[] = {
-        {"shrink", false}, {"grow", false}, {"rewrite", false}, {"shrink", true}};
+    // "writer": another program opens the file for writing while it is copied, and is let go
+    // of at once rather than when the copy ends.
+    const Case kCases[] = {{"shrink", false},
+                           {"grow", false},
+                           {"rewrite", false},
+                           {"writer", false},
+                           {"shrink", true}};
     for (const Case& c : kCases) {
         fs::remove_all(work / "in");
         fs::remove_all(root / "JaneS");
@@ -38,6 +43,7 @@ TEST_F(ChangingSource, ASourceChangedWhileCopiedIsLeftOutAndTheOlderCopyKept) {
         run.environment["LD_PRELOAD"] = COPY_FAULT_SHIM_PATH;
         run.environment["QELP_CHANGE"] = changing.string();
         run.environment["QELP_CHANGE_HOW"] = c.how;
+        run.environment["QELP_WRITER_REPORT"] = (dir.path() / "writer").string();
         // A sanitizer runtime wants to be loaded first; here the shim must be.
         run.environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
         const ProgramResult r = RunProgram(run);
@@ -45,6 +51,9 @@ TEST_F(ChangingSource, ASourceChangedWhileCopiedIsLeftOutAndTheOlderCopyKept) {
         const std::string what = std::string(c.how) + " " + changing.filename().string();
         EXPECT_NE(fs::last_write_time(changing), before) << what << ": the shim changed nothing";
         EXPECT_EQ(r.exitStatus, 2) << what << ": " << r.err;
+        if (std::string_view(c.how) == "writer") {
+            EXPECT_EQ(ReadFile(dir.path() / "writer"), "let go") << "the writer waited";
+        }
         const std::string line = c.bApplication ? "ApplicationFile: " : "DataFile: ";
         EXPECT_TRUE(Logged(line + "a" + extension)) << what;
         EXPECT_FALSE(Logged(line + "b" + extension)) << what;

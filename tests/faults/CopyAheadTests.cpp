@@ -1,8 +1,9 @@
 // The data copy's workers through the real program, with one early copy held at the opening
 // of its source: the later copies are made meanwhile but nothing after the held file is put
 // in place or logged; a kill then leaves no torn target and nothing the next run keeps; on
-// one processor, or where no thread can be started, the files are copied one by one; a copy
-// that found no room beside the copies made ahead is made again in its turn.
+// one processor one worker copies ahead, and where no thread can be started the files are
+// copied one by one; a copy that found no room beside the copies made ahead is made again
+// in its turn.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
@@ -13,7 +14,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -22,13 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-unsigned UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
-                                                         : 1;
-}
 
 // Waits, at most half a minute, until ready() is true; false when it never was.
 template <typename Ready> bool WaitFor(Ready ready) {
@@ -161,7 +154,7 @@ TEST_F(CopyAhead, KilledWithCopiesMadeAheadLeavesOldOrNewFilesAndTheNextRunNothi
         EXPECT_EQ(ReadFile(folder / name), "content of " + name);
 }
 
-TEST_F(CopyAhead, OnOneProcessorEachFileIsCopiedOnlyWhenItsTurnComes) {
+TEST_F(CopyAhead, OnOneProcessorOneWorkerCopiesAheadAndAHeldCopyHoldsTheRest) {
     ProgramRun run = HeldRun(2);
     run.prepare = OnOneProcessor;
     StartedProgram started;
@@ -173,8 +166,16 @@ TEST_F(CopyAhead, OnOneProcessorEachFileIsCopiedOnlyWhenItsTurnComes) {
     WriteFile(release, "");
     const ProgramResult result = FinishProgram(started);
 
-    EXPECT_EQ(openedWhileHeld, names[0] + "\n" + names[1] + "\n" + names[2] + "\n");
-    EXPECT_EQ(threads, 1) << "a worker was started on one processor";
+    // The one worker and the loop take the first files in either order; none after the held
+    // one is begun.
+    std::vector<std::string> openings;
+    for (std::size_t start = 0, end; (end = openedWhileHeld.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        openings.push_back(openedWhileHeld.substr(start, end - start));
+    std::sort(openings.begin(), openings.end());
+    EXPECT_EQ(openings, (std::vector<std::string>{names[0], names[1], names[2]}))
+        << openedWhileHeld;
+    EXPECT_EQ(threads, 2) << "not one worker beside the loop on one processor";
     EXPECT_EQ(result.exitStatus, kFiles) << result.err;
     EXPECT_EQ(Names(folder), names);
 }

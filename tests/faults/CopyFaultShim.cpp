@@ -5,7 +5,10 @@
 // - QELP_CHANGE=PATH with QELP_CHANGE_HOW=shrink, grow or rewrite: the first time the kernel
 //   is asked to copy from that file, half of what was asked is copied, then the file is cut
 //   to a quarter of its size, added to, or written over in place at the same size, as a
-//   writer would while the copy reads it.
+//   writer would while the copy reads it; with QELP_CHANGE_HOW=writer, another process opens
+//   the file for writing and writes over its start, and the copy goes on once that process
+//   has ended, or after ten seconds, when it is killed: "let go" or "held" is then written to
+//   the file QELP_WRITER_REPORT names.
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +56,32 @@ void Change(const char* path, std::string_view how) {
     ::close(fd);
 }
 
+// Another process's open for writing, which waits while the copy holds a lease on the file.
+void WriteFromAnotherProcess(const char* path) {
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open(path, O_WRONLY);
+        ::_exit(fd >= 0 && ::pwrite(fd, "new", 3, 0) == 3 ? 0 : 1);
+    }
+    bool bEnded = false;
+    for (int nWaits = 0; writer > 0 && nWaits < 10000 && !bEnded; ++nWaits) {
+        int status = 0;
+        bEnded = ::waitpid(writer, &status, WNOHANG) == writer && WIFEXITED(status) &&
+                 WEXITSTATUS(status) == 0;
+        if (!bEnded)
+            ::usleep(1000);
+    }
+    if (!bEnded && writer > 0) {
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+    }
+    if (const char* report = std::getenv("QELP_WRITER_REPORT"); report != nullptr) {
+        const int fd = ::open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        (void)!::write(fd, bEnded ? "let go" : "held", bEnded ? 6 : 4);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 extern "C" int rename(const char* from, const char* to) {
@@ -75,6 +105,10 @@ extern "C" ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* 
         s_bChanged.exchange(true))
         return next(in, inOffset, out, outOffset, length, flags);
     const ssize_t n = next(in, inOffset, out, outOffset, length / 2, flags);
+    if (std::string_view(how) == "writer") {
+        WriteFromAnotherProcess(path);
+        return n;
+    }
     // A writer's open breaks a read lease the copy holds; in the copy's own process it would
     // wait for the lease to end, so the lease is given up first, as a broken one would be.
     ::fcntl(in, F_SETLEASE, F_UNLCK);

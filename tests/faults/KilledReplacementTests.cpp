@@ -1,7 +1,8 @@
 // The program killed in the middle of replacing older copies, at a known point made by a
 // preloaded shim: while a copy has a hidden name of its own, just before that name is renamed
 // over the old file. The next run replaces every file and leaves no hidden copy behind,
-// while files of other names, a user's among them, stay.
+// while files of other names, a user's among them, stay; also after a remount, which gives
+// every file there another inode number.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileContent.h"
 #include "tests/support/InstallRun.h"
@@ -31,9 +32,12 @@ class KilledReplacement : public InstallRun {};
 TEST_F(KilledReplacement, TheNextRunLeavesNoHiddenCopy) {
     struct Case {
         const char* what;
-        bool bNamed; // a file system without unnamed files: every copy has a name until done
+        bool bNamed;   // a file system without unnamed files: every copy has a name until done
+        bool bRemount; // what the killed run left is given new inode numbers before the next
     };
-    const Case kCases[] = {{"unnamed copies", false}, {"named copies", true}};
+    const Case kCases[] = {{"unnamed copies", false, false},
+                           {"named copies", true, false},
+                           {"named copies after a remount", true, true}};
     const std::vector<std::string> data = {"a.dat", "b.dat", "c.dat", "d.dat", "e.dat"};
     const std::string pattern = Files("data", data);
     const std::string apps = Files("apps", {"x.app"}, ".app");
@@ -51,13 +55,9 @@ TEST_F(KilledReplacement, TheNextRunLeavesNoHiddenCopy) {
         WriteFile(root / "JaneS" / "Install" / "x.app", "an older copy");
         ProgramRun run =
             Program({"-username", "Jane", "-datapath", pattern, "-applicationpath", apps});
-        // A named copy's first name lives for three system calls and is the one name a kill
-        // can leave that no run removes; with the copy made in line, the kill at a rename over
-        // a target cannot come while another copy is between its two names.
         if (c.bNamed)
             run.prepare = [] {
-                return OnOneProcessor() &&
-                       RefuseSystemCalls({{SYS_openat, EOPNOTSUPP, 2, O_TMPFILE & ~O_DIRECTORY}});
+                return RefuseSystemCalls({{SYS_openat, EOPNOTSUPP, 2, O_TMPFILE & ~O_DIRECTORY}});
             };
 
         ProgramRun killed = run;
@@ -71,9 +71,15 @@ TEST_F(KilledReplacement, TheNextRunLeavesNoHiddenCopy) {
             return std::find(data.begin(), data.end(), name) != data.end() ||
                    std::find(users.begin(), users.end(), name) != users.end();
         });
-        // The workers may have made the next files' copies too, not yet put in place.
-        EXPECT_GE(left.size(), 1u) << c.what << ": the killed run left no hidden copy to remove";
-        EXPECT_LE(left.size(), data.size() - 2) << c.what << ": " << left.size();
+        // The workers may have made the next files' copies too, not yet put in place; beside
+        // them is the lock file of the killed run.
+        EXPECT_GE(left.size(), 2u) << c.what << ": the killed run left no hidden copy to remove";
+        EXPECT_LE(left.size(), data.size() - 1) << c.what << ": " << left.size();
+        for (const std::string& name : c.bRemount ? left : std::vector<std::string>{}) {
+            fs::copy_file(folder / name, folder / (name + ".moved"));
+            fs::remove(folder / name);
+            fs::rename(folder / (name + ".moved"), folder / name);
+        }
 
         const ProgramResult again = RunProgram(run);
         EXPECT_EQ(again.exitStatus, 6) << c.what << ": " << again.err;

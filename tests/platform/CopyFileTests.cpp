@@ -222,16 +222,14 @@ TEST_F(CopyFileTest, AnUnreadableSourceFails) {
 TEST_F(CopyFileTest, CopyingAFileOntoItselfLeavesItAsItIs) {
     const std::string source = Source("file", Pattern(4000), 0640);
     std::filesystem::create_hard_link(source, m_dir / "hard");
-    std::filesystem::create_symlink(source, m_dir / "soft");
     const ino_t inode = StatOf(source).st_ino;
-    for (const char* name : {"file", "hard", "soft"}) {
+    for (const char* name : {"file", "hard"}) {
         EXPECT_TRUE(CopyFileA(source.c_str(), Path(name).c_str(), FALSE)) << name;
         EXPECT_EQ(StatOf(source).st_ino, inode) << name;
         EXPECT_EQ(StatOf(source).st_nlink, 2u) << name;
         EXPECT_EQ(ReadFile(source), Pattern(4000)) << name;
     }
-    EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "soft"));
-    EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"file", "hard", "soft"}));
+    EXPECT_EQ(Names(m_dir.string()), (std::vector<std::string>{"file", "hard"}));
 }
 
 // A default ACL that gives the group and others nothing, in the binary form the kernel
@@ -311,6 +309,7 @@ int RunRefusing(const std::vector<SystemCallRefusal>& refusals, const std::funct
     });
 }
 
+
 struct RefusalCase {
     const char* what;
     std::vector<SystemCallRefusal> refusals;
@@ -318,6 +317,39 @@ struct RefusalCase {
 };
 
 const SystemCallRefusal kNoTmpFile = {SYS_openat, EOPNOTSUPP, 2, kTmpFileOnly};
+
+// A symbolic link at the target is replaced by the copy, as a file there would be, whatever
+// it names (the source itself, another file, a folder, nothing); what it names stays as it
+// was. The same with and without unnamed files.
+TEST_F(CopyFileTest, ALinkAtTheTargetIsReplacedByACopyAndWhatItNamesIsLeftAlone) {
+    const std::string source = Source("source", Pattern(5000), 0640);
+    const std::string other = Path("other");
+    fs::create_directories(m_dir / "folder");
+    const struct {
+        const char* what;
+        std::string to;
+    } kLinks[] = {{"source", source}, {"other", other}, {"folder", Path("folder")},
+                  {"nothing", Path("missing")}};
+    const std::vector<SystemCallRefusal> kWays[] = {{}, {kNoTmpFile}};
+    for (const std::vector<SystemCallRefusal>& refusals : kWays) {
+        for (const auto& link : kLinks) {
+            SCOPED_TRACE(std::string(link.what) + (refusals.empty() ? "" : ", named"));
+            WriteFile(other, "other file");
+            fs::create_symlink(link.to, m_dir / "link");
+            const int status = RunRefusing(refusals, [&] {
+                return CopyFileA(source.c_str(), Path("link").c_str(), FALSE) == TRUE;
+            });
+            EXPECT_TRUE(Exited(status, 0)) << "wait status " << status;
+            EXPECT_FALSE(fs::is_symlink(m_dir / "link"));
+            ExpectCopyOf(source, Path("link"));
+            EXPECT_EQ(ReadFile(source), Pattern(5000));
+            EXPECT_EQ(ReadFile(other), "other file");
+            EXPECT_TRUE(fs::is_directory(m_dir / "folder"));
+            EXPECT_FALSE(fs::exists(m_dir / "missing"));
+            fs::remove(m_dir / "link");
+        }
+    }
+}
 
 // The bits a file made in the folder with this mode gets from the umask or the folder's
 // default ACL.
@@ -699,7 +731,9 @@ TEST_F(CopyFileTest, TheSweepLeavesALiveCopyOfARunInAnotherPidNamespace) {
             (void)!::write(ready[1], &ch, 1);
             char go = 0;
             (void)!::read(release[0], &go, 1);
-            ::_exit(PlaceCopy(made.pCopy) == CopyFailure::None ? 0 : 5);
+            const CopyFailure failure = PlaceCopy(made.pCopy);
+            made.pCopy.reset();
+            ::_exit(failure == CopyFailure::None ? 0 : 5);
         }
         int status = 0;
         ::waitpid(inner, &status, 0);
@@ -721,7 +755,8 @@ TEST_F(CopyFileTest, TheSweepLeavesALiveCopyOfARunInAnotherPidNamespace) {
     int status = 0;
     ::waitpid(outer, &status, 0);
     ASSERT_TRUE(bReady) << "the run in the other namespace made no copy; wait status " << status;
-    EXPECT_EQ(during.size(), 5u) << "its copy was taken while it was held";
+    // Its hidden copy and the lock file of its run beside the four files.
+    EXPECT_EQ(during.size(), 6u) << "its copy was taken while it was held";
     EXPECT_TRUE(Exited(status, 0)) << "its copy could not be placed; wait status " << status;
     ExpectCopyOf(theirs, Path("old"));
     ExpectCopyOf(ours, Path("mine"));
@@ -904,11 +939,11 @@ void CommitTheJournal(const std::string& folder) {
     ::close(dir);
 }
 
-// A power cut after a run that replaced older copies, on an ext4 image mounted through a loop
-// device: the image is copied once the journal has committed the run's renames and the writes
-// already under way have ended, but before any other data is written back, and the copy is
-// then read as the next boot would read the disk. Every target must be the old file or the
-// new one, whole.
+// A power cut after a run that replaced older copies, or made new ones, on an ext4 image
+// mounted through a loop device: the image is copied once the journal has committed the run's
+// names and the writes already under way have ended, but before any other data is written
+// back, and the copy is then read as the next boot would read the disk. Every target must be
+// the old file or the new one, whole, or absent where there was none.
 TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a file system image needs root";
@@ -938,15 +973,19 @@ TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
     struct Way {
         const char* folder;
         std::vector<SystemCallRefusal> refusals;
+        bool bOlder = true; // older copies there before the run
     };
     // Where the file system has unnamed files, and where it has none.
-    const Way kWays[] = {{"usual", {}}, {"named", {kNoTmpFile}}};
+    const Way kWays[] = {{"usual", {}},
+                         {"named", {kNoTmpFile}},
+                         {"new", {}, false},
+                         {"new-named", {kNoTmpFile}, false}};
     std::filesystem::create_directory(m_dir / "src");
     for (int i = 0; i < kFiles; ++i)
         WriteFile(Path("src/f" + std::to_string(i)), NewContent(i));
     for (const Way& way : kWays) {
         std::filesystem::create_directory(mnt + "/" + way.folder);
-        for (int i = 0; i < kFiles; ++i)
+        for (int i = 0; way.bOlder && i < kFiles; ++i)
             WriteFile(mnt + "/" + way.folder + "/f" + std::to_string(i), OldContent(i));
     }
     {
@@ -998,7 +1037,8 @@ TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
                 Path("out/" + std::string(way.folder) + "-f" + std::to_string(i));
             const std::string content =
                 std::filesystem::exists(dumped) ? ReadFile(dumped) : std::string();
-            if (content == OldContent(i) || content == NewContent(i))
+            const bool bAbsent = !way.bOlder && !std::filesystem::exists(dumped);
+            if (content == OldContent(i) || content == NewContent(i) || bAbsent)
                 ++nWhole;
             else
                 broken +=

@@ -23,10 +23,11 @@ struct SProbe {
     int nHeld = -1;         // this copy waits until bReleased
     bool bHolding = false;  // a worker is held in it
     bool bReleased = false;
-    int nFailed = -1;    // this copy cannot be made
-    int nThrowing = -1;  // making this copy throws
-    int nLive = 0;       // copies made and not yet dropped
-    int nReleasing = -1; // dropping this copy releases the held one
+    int nFailed = -1;          // this copy cannot be made
+    int nThrowing = -1;        // making this copy throws
+    int nLive = 0;             // copies made and not yet dropped
+    int nReleasing = -1;       // dropping this copy releases the held one
+    std::thread::id droppedBy; // the thread that dropped the last one
 
     // Waits, at most a while, until a worker is held in copy nHeld.
     bool WaitHolding() {
@@ -56,6 +57,7 @@ struct SMade {
     ~SMade() {
         const std::lock_guard lock(probe.mutex);
         --probe.nLive;
+        probe.droppedBy = std::this_thread::get_id();
         if (n == probe.nReleasing) {
             probe.bReleased = true;
             probe.changed.notify_all();
@@ -97,7 +99,7 @@ CString Target(int n) {
 
 void QueueFiles(Pipeline& pipeline, int nCount) {
     for (int n = 0; n < nCount; ++n)
-        ASSERT_TRUE(pipeline.Queue(Source(n), Target(n))) << n;
+        ASSERT_TRUE(pipeline.Queue(n, Source(n), Target(n))) << n;
 }
 
 TEST(CopyPipeline, AHeldCopyHoldsUpTheTakingOfLaterOnesButNotTheirMaking) {
@@ -106,17 +108,17 @@ TEST(CopyPipeline, AHeldCopyHoldsUpTheTakingOfLaterOnesButNotTheirMaking) {
     Pipeline pipeline(4, 16, SMake{&probe});
     ASSERT_EQ(pipeline.Workers(), 4u);
     QueueFiles(pipeline, 10);
-    std::optional<Copy> first = pipeline.Take(Source(0), Target(0));
+    std::optional<Copy> first = pipeline.Take(0);
     ASSERT_TRUE(first && *first);
     EXPECT_EQ((*first)->n, 0);
     EXPECT_TRUE(probe.WaitMade(2, 9)) << "the copies after the held one were not made";
     probe.Release();
     for (int n = 1; n < 10; ++n) {
-        std::optional<Copy> copy = pipeline.Take(Source(n), Target(n));
+        std::optional<Copy> copy = pipeline.Take(n);
         ASSERT_TRUE(copy && *copy) << n;
         EXPECT_EQ((*copy)->n, n);
     }
-    EXPECT_FALSE(pipeline.Take(Source(10), Target(10)));
+    EXPECT_FALSE(pipeline.Take(10));
 }
 
 // What the caller holds back is due in a millisecond; the copy is held until it is shown.
@@ -145,8 +147,7 @@ TEST(CopyPipeline, WhatTheCallerHoldsIsShownWhileTheWaitForTheCopyWantedLastsPas
     ASSERT_TRUE(probe.WaitHolding());
     int nShown = 0;
     bool bMadeFirst = false;
-    std::optional<Copy> held =
-        pipeline.Take(Source(0), Target(0), SHeldForAMoment{&probe, nShown, bMadeFirst});
+    std::optional<Copy> held = pipeline.Take(0, SHeldForAMoment{&probe, nShown, bMadeFirst});
     ASSERT_TRUE(held && *held);
     EXPECT_EQ(nShown, 1);
     EXPECT_FALSE(bMadeFirst) << "shown only once the copy was made";
@@ -164,8 +165,8 @@ TEST(CopyPipeline, WhileTheCallerHoldsSomethingTheCopyWantedIsLeftToAWorker) {
     SProbe probe;
     Pipeline pipeline(1, 1, SMake{&probe});
     for (int n = 0; n < 20; ++n) {
-        ASSERT_TRUE(pipeline.Queue(Source(n), Target(n))) << n;
-        std::optional<Copy> copy = pipeline.Take(Source(n), Target(n), SHeldLong{});
+        ASSERT_TRUE(pipeline.Queue(n, Source(n), Target(n))) << n;
+        std::optional<Copy> copy = pipeline.Take(n, SHeldLong{});
         ASSERT_TRUE(copy && *copy) << n;
         EXPECT_NE(probe.madeBy, std::this_thread::get_id()) << n;
     }
@@ -179,7 +180,7 @@ TEST(CopyPipeline, ACopyThatFailsOrThrowsIsAnEmptyCopyAndTheOthersGoOn) {
         Pipeline pipeline(4, 8, SMake{&probe});
         QueueFiles(pipeline, 6);
         for (int n = 0; n < 6; ++n) {
-            std::optional<Copy> copy = pipeline.Take(Source(n), Target(n));
+            std::optional<Copy> copy = pipeline.Take(n);
             ASSERT_TRUE(copy.has_value()) << n;
             EXPECT_EQ(*copy == nullptr, n == 3) << n;
         }
@@ -191,9 +192,9 @@ TEST(CopyPipeline, TakingAnotherFileDropsTheCopiesQueuedBeforeIt) {
     {
         Pipeline pipeline(2, 8, SMake{&probe});
         QueueFiles(pipeline, 4);
-        EXPECT_FALSE(pipeline.Take(Source(9), Target(9)));
+        EXPECT_FALSE(pipeline.Take(9));
         QueueFiles(pipeline, 4);
-        std::optional<Copy> third = pipeline.Take(Source(2), Target(2));
+        std::optional<Copy> third = pipeline.Take(2);
         ASSERT_TRUE(third && *third);
         EXPECT_EQ((*third)->n, 2);
     }
@@ -213,8 +214,8 @@ TEST(CopyPipeline, DroppingAllWaitsForTheCopiesUnderWayAndLeavesRoomForNewOnes) 
     pipeline.DropAll();
     EXPECT_EQ(probe.nLive, 0) << "a copy was left, or one under way not waited for";
     for (int n = 4; n < 8; ++n)
-        ASSERT_TRUE(pipeline.Queue(Source(n), Target(n))) << n;
-    std::optional<Copy> fifth = pipeline.Take(Source(4), Target(4));
+        ASSERT_TRUE(pipeline.Queue(n, Source(n), Target(n))) << n;
+    std::optional<Copy> fifth = pipeline.Take(4);
     ASSERT_TRUE(fifth && *fifth);
     EXPECT_EQ((*fifth)->n, 4);
 }
@@ -224,7 +225,7 @@ TEST(CopyPipeline, EndingEarlyDropsEveryCopyNotTaken) {
     {
         Pipeline pipeline(4, 32, SMake{&probe});
         QueueFiles(pipeline, 32);
-        ASSERT_TRUE(pipeline.Take(Source(0), Target(0)));
+        ASSERT_TRUE(pipeline.Take(0));
         EXPECT_TRUE(probe.WaitMade(1, 8));
     }
     EXPECT_EQ(probe.nLive, 0);
@@ -239,26 +240,53 @@ TEST(CopyPipeline, CopiesQueuedAfterTheWorkersSleptAreMadeByThemWhenTheTakerNear
     QueueFiles(pipeline, 8);
     probe.Release();
     ASSERT_TRUE(probe.WaitMade(0, 7));
-    ASSERT_TRUE(pipeline.Take(Source(0), Target(0)));
-    ASSERT_TRUE(pipeline.Queue(Source(8), Target(8)));
+    ASSERT_TRUE(pipeline.Take(0));
+    ASSERT_TRUE(pipeline.Queue(8, Source(8), Target(8)));
     for (int n = 1; n < 8; ++n)
-        ASSERT_TRUE(pipeline.Take(Source(n), Target(n))) << n;
+        ASSERT_TRUE(pipeline.Take(n)) << n;
     EXPECT_TRUE(probe.WaitMade(8, 8)) << "the last copy was left for the taker";
-    EXPECT_TRUE(pipeline.Take(Source(8), Target(8)));
+    EXPECT_TRUE(pipeline.Take(8));
+}
+
+// What a placed copy still holds is let go of by a worker before it makes its next copy, at
+// most a window of them waiting; dropping all lets go of them at once.
+TEST(CopyPipeline, CopiesGivenBackAreDroppedByAWorkerAtMostAWindowOfThemWaiting) {
+    SProbe probe;
+    Pipeline pipeline(1, 2, SMake{&probe});
+    QueueFiles(pipeline, 2);
+    for (int n = 0; n < 2; ++n) {
+        std::optional<Copy> copy = pipeline.Take(n);
+        ASSERT_TRUE(copy && *copy) << n;
+        pipeline.GiveBack(std::move(*copy));
+    }
+    EXPECT_EQ(probe.nLive, 2) << "a copy given back was dropped at once";
+    pipeline.GiveBack(std::make_unique<SMade>(probe, 99));
+    EXPECT_EQ(probe.nLive, 2) << "more copies wait than the window";
+    EXPECT_EQ(probe.droppedBy, std::this_thread::get_id());
+
+    ASSERT_TRUE(pipeline.Queue(2, Source(2), Target(2)));
+    ASSERT_TRUE(probe.WaitMade(2, 2));
+    EXPECT_EQ(probe.nLive, 1) << "the worker made a copy before dropping those given back";
+    EXPECT_EQ(probe.droppedBy, probe.madeBy);
+    std::optional<Copy> third = pipeline.Take(2);
+    ASSERT_TRUE(third && *third);
+    pipeline.GiveBack(std::move(*third));
+    pipeline.DropAll();
+    EXPECT_EQ(probe.nLive, 0);
 }
 
 TEST(CopyPipeline, QueuesNoMoreThanTheWindowAndNothingWithoutWorkers) {
     SProbe probe;
     Pipeline pipeline(2, 3, SMake{&probe});
     QueueFiles(pipeline, 3);
-    EXPECT_FALSE(pipeline.Queue(Source(3), Target(3)));
-    ASSERT_TRUE(pipeline.Take(Source(0), Target(0)));
-    EXPECT_TRUE(pipeline.Queue(Source(3), Target(3)));
+    EXPECT_FALSE(pipeline.Queue(3, Source(3), Target(3)));
+    ASSERT_TRUE(pipeline.Take(0));
+    EXPECT_TRUE(pipeline.Queue(3, Source(3), Target(3)));
 
     Pipeline none(0, 3, SMake{&probe});
     EXPECT_EQ(none.Workers(), 0u);
-    EXPECT_FALSE(none.Queue(Source(0), Target(0)));
-    EXPECT_FALSE(none.Take(Source(0), Target(0)));
+    EXPECT_FALSE(none.Queue(0, Source(0), Target(0)));
+    EXPECT_FALSE(none.Take(0));
 }
 
 } // namespace

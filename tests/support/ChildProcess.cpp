@@ -43,17 +43,28 @@ bool RefuseSystemCalls(const std::vector<SystemCallRefusal>& refusals) {
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
-bool OnOneProcessor() {
+unsigned UsableProcessors() {
     cpu_set_t set;
     CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                         : 1;
+}
+
+bool OnProcessors(unsigned nCount) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    if (::sched_getaffinity(0, sizeof all, &all) != 0)
         return false;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &set))
-            continue;
-        CPU_ZERO(&set);
-        CPU_SET(cpu, &set);
-        return ::sched_setaffinity(0, sizeof set, &set) == 0;
-    }
-    return false;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (int cpu = 0, nTaken = 0; cpu < CPU_SETSIZE && nTaken < static_cast<int>(nCount); ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &some);
+            ++nTaken;
+        }
+    return CPU_COUNT(&some) > 0 && ::sched_setaffinity(0, sizeof some, &some) == 0;
+}
+
+bool OnOneProcessor() {
+    return OnProcessors(1);
 }

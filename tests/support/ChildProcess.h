@@ -22,6 +22,11 @@ struct SystemCallRefusal {
 // false when the filter cannot be installed.
 bool RefuseSystemCalls(const std::vector<SystemCallRefusal>& refusals);
 
+// The number of processors the calling thread may run on; 1 when it cannot be told.
+unsigned UsableProcessors();
+// Lets the calling thread (and the threads and children it starts from now on) run on the
+// first nCount processors it may run on only; false when the affinity cannot be set.
+bool OnProcessors(unsigned nCount);
 // Lets this process (and its children) run on the first processor it may run on only; false
 // when the affinity cannot be set.
 bool OnOneProcessor();

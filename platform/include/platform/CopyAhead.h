@@ -1,9 +1,10 @@
 // CCopyAhead: the copies of a search's matches made by a few worker threads ahead of the
 // loop that walks the matches, each put in place by the loop's own thread when the loop
 // reaches it, so that what is placed, shown and logged still comes one file after another
-// in the search's order. Where the process may run on one processor only, or no worker
-// can be started, every file is copied in its turn: in the loop (CopyFileA), or by one
-// worker while the loop waits and the progress window holds back the file's line.
+// in the search's order: as many workers as processors, up to four. Where no worker can be
+// started, or a copy made ahead found no room or no descriptor, the file is copied in its
+// turn: in the loop (CopyFileA), or by one worker while the loop waits and the progress
+// window holds back the file's line.
 #pragma once
 
 #include "platform/FileFind.h"
@@ -26,17 +27,19 @@ public:
     // is left.
     ~CCopyAhead();
 
-    // Copies strSource, the finder's current match, to strTarget, replacing a file there,
-    // as CopyFileA does: the copy made ahead is waited for and put in place, else one is
-    // made now. FALSE when the file is not in place; an old target then stays as it was.
-    BOOL CopyMatch(const CString& strSource, const CString& strTarget) noexcept;
+    // Copies the finder's current match to the destination + its name, replacing a file
+    // there, as CopyFileA does: the copy made ahead is waited for and put in place, else one
+    // is made now. FALSE when the file is not in place (or there is no current match); an
+    // old target then stays as it was.
+    BOOL CopyMatch() noexcept;
 
 private:
     struct SAhead;
 
     bool Start() noexcept;
     void QueueAhead() noexcept;
-    BOOL CopyInTurn(const CString& strSource, const CString& strTarget) noexcept;
+    BOOL CopyInTurn(std::size_t nMatch, const CString& strSource,
+                    const CString& strTarget) noexcept;
     bool StartInTurn() noexcept;
 
     const CFileFind& m_finder;

@@ -43,19 +43,22 @@ public:
     // names no file.
     CString GetFilePath() const;
 
-private:
-    // The data copy's copies made ahead read the matches after the current one.
-    friend class CCopyAhead;
+    // The matches in the order FindNextFile walks them, read-only, for what works ahead of
+    // the walk: their number, and the index of the current one (that number when there is
+    // none).
+    std::size_t MatchCount() const { return m_matches.size(); }
+    std::size_t CurrentIndex() const { return m_bFound ? m_nNext - 1 : m_matches.size(); }
+    // Match i (below MatchCount()): whether it is a folder, its name, its full path.
+    bool IsFolderAt(std::size_t i) const;
+    const char* NameAt(std::size_t i) const;
+    CString PathAt(std::size_t i) const;
 
+private:
     BOOL ReadFolder(const CString& strPattern);
     // Keeps one match; false when the names no longer fit the offsets.
     bool AddMatch(bool bFolder, std::string_view name, std::string_view pathName = {});
     // Puts the matches in the original's order; TRUE when there is any.
     BOOL SortMatches();
-    // Match i in that order: whether it is a folder, its name, its full path.
-    bool IsFolderAt(std::size_t i) const;
-    const char* NameAt(std::size_t i) const;
-    CString PathAt(std::size_t i) const;
 
     CString m_strRoot;                    // the folder searched, absolute, with its last "/"
     std::string m_names;                  // each match: a flag byte, its name, a NUL, and

@@ -25,13 +25,18 @@ struct SNothingHeld {
 };
 
 // Copy is what a made copy is held in (empty: it could not be made; destroying one drops
-// it); make(source, target) makes one on any thread.
+// it); make(source, target) makes one on any thread, and make.Settle(copy), where Make has
+// it, is called by a worker with the copy it made last, when it has run out of copies to
+// make. What a copy still holds once the caller
+// has used it may be given back, for the workers to drop.
 template <typename Copy, typename Make> class CopyPipeline {
 public:
-    // Starts up to nWorkers threads; at most nWindow copies are queued and not yet taken.
+    // Starts up to nWorkers threads; at most nWindow copies are queued and not yet taken, and
+    // as many given back and not yet dropped.
     CopyPipeline(unsigned nWorkers, std::size_t nWindow, Make make) noexcept
         : m_make(std::move(make)), m_nWindow(nWindow), m_nLowWater(nWindow / 2 + 1) {
         try {
+            m_spent.reserve(nWindow);
             m_workers.reserve(nWorkers);
             while (m_workers.size() < nWorkers)
                 m_workers.emplace_back([this] { Work(); });
@@ -56,16 +61,16 @@ public:
     // The number of workers that run; 0 when none could be started.
     std::size_t Workers() const { return m_workers.size(); }
 
-    // Queues the copy of source to target; false when no worker runs, the window is full or
-    // memory ran out.
-    bool Queue(CString source, CString target) noexcept {
+    // Queues the copy of source to target under key, which Take asks for; false when no worker
+    // runs, the window is full or memory ran out.
+    bool Queue(std::uint64_t key, CString source, CString target) noexcept {
         if (m_workers.empty())
             return false;
         try {
             const std::lock_guard lock(m_mutex);
             if (m_jobs.size() >= m_nWindow)
                 return false;
-            m_jobs.push_back(SJob{std::move(source), std::move(target)});
+            m_jobs.push_back(SJob{key, std::move(source), std::move(target)});
             WakeIfShort();
         } catch (...) {
             return false;
@@ -73,28 +78,36 @@ public:
         return true;
     }
 
-    // The oldest queued copy when it is the one of source to target: waited for, or made on
-    // this thread when no worker has begun it. Copies queued before it are dropped. Nothing
-    // when it was not queued, and the caller copies the file itself. While the caller holds
+    // The oldest queued copy of those queued under key: waited for, or made on this thread
+    // when no worker has begun it. Copies queued before it are dropped. Nothing when it was
+    // not queued, and the caller copies the file itself. While the caller holds
     // something back to show (held.Due(): when it is due), the copy wanted is left to a
     // worker, and what is held is shown (held.Show(), without the lock) once the wait for
     // the copy reaches Due.
     template <typename Held = SNothingHeld>
-    std::optional<Copy> Take(const CString& source, const CString& target,
-                             Held held = {}) noexcept {
-        return TakeFirst(
-            [&](const SJob& job) { return job.source == source && job.target == target; }, true,
-            held);
+    std::optional<Copy> Take(std::uint64_t key, Held held = {}) noexcept {
+        return TakeFirst([key](const SJob& job) { return job.key == key; }, true, held);
     }
 
-    // Drops every queued copy, once those under way are made; the next copy queued is the
-    // only one the workers make.
+    // Drops every queued copy, once those under way are made, and every copy given back; the
+    // next copy queued is the only one the workers make.
     void DropAll() noexcept {
         TakeFirst([](const SJob&) { return false; }, false, SNothingHeld{});
+        DropSpent();
+    }
+
+    // Hands what a taken copy still holds to the workers, who drop it before they make their
+    // next copy; dropped here at once when no worker runs or as many wait as the window.
+    // (A copy kept here is dropped after the lock is let go, with the parameter.)
+    void GiveBack(Copy spent) noexcept {
+        const std::lock_guard lock(m_mutex);
+        if (!m_workers.empty() && m_spent.size() < m_spent.capacity())
+            m_spent.push_back(std::move(spent));
     }
 
 private:
     struct SJob {
+        std::uint64_t key;
         CString source;
         CString target;
         bool bMade = false;
@@ -166,6 +179,18 @@ private:
         m_queued.notify_all();
     }
 
+    // Drops the copies given back, each without the lock.
+    void DropSpent() noexcept {
+        for (;;) {
+            Copy spent; // dropped after the lock is let go
+            const std::lock_guard lock(m_mutex);
+            if (m_spent.empty())
+                return;
+            spent = std::move(m_spent.back());
+            m_spent.pop_back();
+        }
+    }
+
     Copy MakeOne(const SJob& job) noexcept {
         try {
             return m_make(job.source, job.target);
@@ -191,8 +216,18 @@ private:
             SJob& job = m_jobs[static_cast<std::size_t>(m_nBegun - m_nTaken)];
             ++m_nBegun;
             lock.unlock();
+            DropSpent();
             Copy copy = MakeOne(job);
             lock.lock();
+            // Out of work for now: what the maker does with the copies it has made
+            // (make.Settle(copy), with the last one, where Make has that) is done first.
+            if constexpr (requires { m_make.Settle(copy); }) {
+                if (m_nBegun == m_nTaken + m_jobs.size()) {
+                    lock.unlock();
+                    m_make.Settle(copy);
+                    lock.lock();
+                }
+            }
             job.copy = std::move(copy);
             job.bMade = true;
             // Take waits for the oldest job only.
@@ -212,5 +247,6 @@ private:
     std::uint64_t m_nBegun = 0;       // jobs begun so far, by a worker or by Take
     std::size_t m_nSleeping = 0;      // workers asleep and not yet woken
     bool m_bStop = false;
+    std::vector<Copy> m_spent; // given back and not yet dropped; its capacity is fixed
     std::vector<std::thread> m_workers;
 };

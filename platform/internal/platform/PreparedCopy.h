@@ -39,10 +39,21 @@ struct SMadeCopy {
 SMadeCopy PrepareCopy(const CString& strSource, const CString& strTarget,
                       BOOL bFailIfExists) noexcept;
 
+// A thread that makes copies, once it has none left to make for now (last: the one it made
+// last): puts the data of the copies made so far on the disk where the operating system does
+// that more cheaply for many copies at once than for each, so that placing them seldom waits
+// for it.
+void SettleMadeCopies(const CPreparedCopy& last) noexcept;
+
 // The placing thread: puts the copy in rCopy at its target's name; None when it is there.
 // Otherwise an old target stays as it was and nothing of the copy is left. rCopy may be left
 // holding what the placed copy still holds, for the caller to drop on any thread.
 CopyFailure PlaceCopy(PreparedCopyPtr& rCopy) noexcept;
+
+// The placing thread, once the copies into strFolder ("" or a folder ending in its separator)
+// are placed: makes sure that the names they were placed under last through a power cut, as
+// their data already did before they had them.
+void CommitPlacedCopies(const CString& strFolder) noexcept;
 
 // The placing thread, before the first of a run's copies into strFolder ("" or a folder
 // ending in its separator) is placed: looks up the names the copies will be placed under,

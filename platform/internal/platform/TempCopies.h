@@ -1,6 +1,7 @@
-// The hidden entries a run makes beside its targets while it copies (a copy on its way to the
-// target's name, or on Windows the run's private folder of copies), on every operating
-// system, and the removal of those that a killed run left.
+// The hidden entries named after their own file system number, and the removal of those
+// that a killed run left: on Windows the run's private folder of copies; on POSIX the copies
+// of earlier versions, which a run still removes (its own copies are named after their run,
+// platform/posix/RunNames.h, since such numbers change with a remount).
 //
 // An entry is named ".QELPcopy-<identity>.tmp", the identity in lower-case hexadecimal without
 // leading zeros: the file system's own number for that very entry (the inode number on POSIX,
