@@ -8,7 +8,6 @@
 #include "platform/WindowBackend.h"
 
 #include <algorithm>
-#include <chrono>
 #include <new>
 #include <optional>
 #include <utility>
@@ -40,13 +39,6 @@ bool MayFitAlone(CopyFailure failure) {
     return failure == CopyFailure::NoRoom || failure == CopyFailure::NoDescriptors;
 }
 
-// What the progress window holds back of the file being placed, shown once the loop has
-// waited for its copy until it is due.
-struct SHeldWrites {
-    std::optional<std::chrono::steady_clock::time_point> Due() const { return AfxHeldUntil(); }
-    void Show() const { AfxShowHeldWrites(); }
-};
-
 // The copies queued and not yet taken, which is also the most placed copies that wait for a
 // worker to let go of them. A copy holds up to two descriptors while it waits (itself and
 // the file it replaces) and one once placed, so that together they take at most half of the
@@ -75,6 +67,19 @@ CopyFailure Place(Pipeline& pipeline, SMadeCopy& made) {
     if (made.pCopy != nullptr)
         pipeline.GiveBack(std::move(made));
     return failure;
+}
+
+// The copy queued for match nMatch. While the progress window holds back what the loop wrote
+// to it, the copy is left to a worker, and what is held is shown once it is due and the copy
+// is not yet made, so that the window shows the file in hand during a long copy.
+std::optional<SMadeCopy> TakeShowingHeld(Pipeline& pipeline, std::size_t nMatch) noexcept {
+    if (const auto due = AfxHeldUntil()) {
+        Pipeline::STaken taken = pipeline.TakeBy(nMatch, *due);
+        if (!taken.bNotYet)
+            return std::move(taken.copy);
+        AfxShowHeldWrites();
+    }
+    return pipeline.Take(nMatch);
 }
 
 } // namespace
@@ -153,7 +158,7 @@ BOOL CCopyAhead::CopyMatch() noexcept {
         return FALSE;
     if (Start()) {
         QueueAhead();
-        if (std::optional<SMadeCopy> made = m_pAhead->pipeline.Take(nMatch, SHeldWrites{})) {
+        if (std::optional<SMadeCopy> made = TakeShowingHeld(m_pAhead->pipeline, nMatch)) {
             const CopyFailure failure = Place(m_pAhead->pipeline, *made);
             if (failure == CopyFailure::None)
                 return TRUE;
@@ -185,7 +190,7 @@ CopyFailure CCopyAhead::CopyInTurn(std::size_t nMatch, const CString& strSource,
                                    const CString& strTarget) noexcept {
     if (AfxHeldUntil() && StartInTurn() &&
         m_pInTurn->pipeline.Queue(nMatch, strSource, strTarget)) {
-        if (std::optional<SMadeCopy> made = m_pInTurn->pipeline.Take(nMatch, SHeldWrites{}))
+        if (std::optional<SMadeCopy> made = TakeShowingHeld(m_pInTurn->pipeline, nMatch))
             return Place(m_pInTurn->pipeline, *made);
     }
     AfxShowHeldWrites();

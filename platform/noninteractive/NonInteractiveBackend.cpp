@@ -1,5 +1,6 @@
 #include "platform/noninteractive/NonInteractiveBackend.h"
 
+#include "platform/ControlBytes.h"
 #include "platform/PlainLines.h"
 #include "platform/WinApp.h"
 #include "platform/WindowQueries.h"
@@ -47,7 +48,9 @@ public:
     }
 
     int MessageBox(const char* text, const char* caption, UINT type) override {
-        const std::string line = AfxMessageBoxLine(text, caption, type) + "\n";
+        // One line for each message, whatever its values hold: a script reads the lines, and
+        // standard error is often a terminal even where nobody answers.
+        const std::string line = AfxMarkControlBytes(AfxMessageBoxLine(text, caption, type)) + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
         return IDOK;
     }

@@ -16,8 +16,8 @@ namespace {
 // Names are handed out in batches, so that the threads seldom meet on the count; the time is
 // read before each name, so that a batch of slow look-ups cannot outlast the bound.
 constexpr std::size_t kBatch = 64;
-// Some 100,000 names on a local disk; where each look-up waits for a server, the first file
-// waits no longer than this and one look-up.
+// Time enough for a local disk to look up the names of any install; where each look-up waits
+// for a server, the first file waits no longer than this and one look-up.
 constexpr std::chrono::milliseconds kMostTime{50};
 
 } // namespace
@@ -26,8 +26,8 @@ constexpr std::chrono::milliseconds kMostTime{50};
 // it inserts it, under the folder's lock, and that search grows with the folder. A name
 // looked up beforehand is remembered as absent, so the link only inserts it; looked up
 // while the folder is still as the run found it, and on several threads at once (a look-up
-// takes the lock shared), the names cost a fraction of what the links' own searches did:
-// new files take a fifth less time. Nothing is looked up while copies are placed, since
+// takes the lock shared), the names cost a fraction of what the links' own searches did
+// (README gives what that saves). Nothing is looked up while copies are placed, since
 // look-ups and links would wait for each other.
 void LookUpTargets(const CString& strFolder, std::size_t nCount, unsigned nThreads,
                    const std::function<const char*(std::size_t)>& nameAt) noexcept {

@@ -161,14 +161,18 @@ TEST_F(HostileName, ControlBytesInNamesForgeNoLogLines) {
     }
 }
 
-// A value inside a message is marked as well: the error line stays one line.
+// A value inside a message is marked as well: the error line stays one line, in the log and
+// on standard error, where a script reads one line for each message and a terminal may show it.
 TEST_F(HostileName, ControlBytesInAMessageForgeNoLogLines) {
-    const ProgramResult r = Run({"-username", "Nobody\r\nQELPcopy: Done"});
+    const ProgramResult r = Run({"-username", "Nobody\r\nQELPcopy: Done\x1b[2J"});
     EXPECT_EQ(r.exitStatus, 255);
-    EXPECT_EQ(Log(), LogOf({"UserName: Nobody??QELPcopy: Done",
-                            "Error: Could not get the HotSync user ID for user Nobody??QELPcopy: "
-                            "Done, error code -1",
+    const std::string message =
+        "Could not get the HotSync user ID for user Nobody??QELPcopy: Done?[2J, error code -1";
+    EXPECT_EQ(Log(), LogOf({"UserName: Nobody??QELPcopy: Done?[2J", "Error: " + message,
                             "QELPcopy aborted"}));
+    // A message's CR LF is one line end, as the message box shows it, and so one "?" there.
+    EXPECT_EQ(r.err, "QELPcopy: error: Could not get the HotSync user ID for user "
+                     "Nobody?QELPcopy: Done?[2J, error code -1\n");
 }
 
 } // namespace

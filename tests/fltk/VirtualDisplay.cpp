@@ -174,9 +174,9 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
         return nullptr;
     }
     // On a loaded machine openbox now and then ends as it starts, with status 1 and not a
-    // word: 2 to 6 starts in 100 with twelve displays starting at once on two cores. Such
-    // endings come in runs (three tries within a third of a second all failed), so displays
-    // with a fresh server are tried until one is had or the time for them is up.
+    // word, the more often the more displays start at once. Such endings come in runs (tries
+    // in quick succession fail alike), so displays with a fresh server are tried until one is
+    // had or the time for them is up.
     const auto deadline = std::chrono::steady_clock::now() + kRetryWait;
     for (;;) {
         bool bWindowManagerEnded = false;

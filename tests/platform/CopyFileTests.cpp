@@ -17,9 +17,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/btrfs.h>
+#include <linux/capability.h>
 #include <memory>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -309,7 +312,6 @@ int RunRefusing(const std::vector<SystemCallRefusal>& refusals, const std::funct
     });
 }
 
-
 struct RefusalCase {
     const char* what;
     std::vector<SystemCallRefusal> refusals;
@@ -328,7 +330,9 @@ TEST_F(CopyFileTest, ALinkAtTheTargetIsReplacedByACopyAndWhatItNamesIsLeftAlone)
     const struct {
         const char* what;
         std::string to;
-    } kLinks[] = {{"source", source}, {"other", other}, {"folder", Path("folder")},
+    } kLinks[] = {{"source", source},
+                  {"other", other},
+                  {"folder", Path("folder")},
                   {"nothing", Path("missing")}};
     const std::vector<SystemCallRefusal> kWays[] = {{}, {kNoTmpFile}};
     for (const std::vector<SystemCallRefusal>& refusals : kWays) {
@@ -896,15 +900,15 @@ int RunTool(const std::vector<std::string>& args, const std::string& log) {
     return WEXITSTATUS(status);
 }
 
-// The image mounted on the folder through a loop device, unmounted (and the device freed)
-// when the test is done.
+// The image of the given type mounted on the folder through a loop device, unmounted (and the
+// device freed) when it goes.
 class CLoopMount {
 public:
-    CLoopMount(const std::string& mount, const std::string& image, const std::string& folder,
+    CLoopMount(const std::string& type, const std::string& image, const std::string& folder,
                const std::string& log)
         : m_folder(folder),
-          m_bMounted(RunTool({mount, "-t", "ext4", "-o", "loop,noatime", image, folder}, log) ==
-                     0) {}
+          m_bMounted(RunTool({FindTool("mount"), "-t", type, "-o", "loop,noatime", image, folder},
+                             log) == 0) {}
     ~CLoopMount() {
         if (m_bMounted)
             ::umount2(m_folder.c_str(), 0);
@@ -919,50 +923,161 @@ private:
     bool m_bMounted;
 };
 
-// Waits for the writes already started on the file to end, and starts none.
-void WaitForWritesUnderWay(const std::string& path) {
+// Waits for the writes already started on the file to end, and starts none. A target not made
+// yet has none.
+bool WaitForWritesUnderWay(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY);
-    EXPECT_EQ(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE), 0) << path;
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool bWaited = ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE) == 0;
     ::close(fd);
+    return bWaited;
 }
 
 // Commits the journal's running transaction and every one before it: a new name in the
 // folder puts it in the transaction, and an fsync of the folder waits for that commit. File
 // data that no one has started to write stays unwritten.
-void CommitTheJournal(const std::string& folder) {
-    const std::string marker = folder + "/committed";
+bool CommitTheJournal(const std::string& folder) {
+    // Each cut, made by the test or by a run it started, has its own.
+    static int s_nMarkers = 0;
+    const std::string marker =
+        folder + "/committed-" + std::to_string(::getpid()) + "-" + std::to_string(s_nMarkers++);
     const int file = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    ASSERT_GE(file, 0) << marker << ": " << std::strerror(errno);
+    if (file < 0)
+        return false;
     ::close(file);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    EXPECT_EQ(::fsync(dir), 0) << folder;
+    const bool bCommitted = ::fsync(dir) == 0;
     ::close(dir);
+    return bCommitted;
 }
 
-// A power cut after a run that replaced older copies, or made new ones, on an ext4 image
-// mounted through a loop device: the image is copied once the journal has committed the run's
-// names and the writes already under way have ended, but before any other data is written
-// back, and the copy is then read as the next boot would read the disk. Every target must be
-// the old file or the new one, whole, or absent where there was none.
-TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a file system image needs root";
-    const std::string mkfs = FindTool("mkfs.ext4");
-    const std::string fsck = FindTool("e2fsck");
-    const std::string debugfs = FindTool("debugfs");
-    const std::string mount = FindTool("mount");
-    if (mkfs.empty() || fsck.empty() || debugfs.empty() || mount.empty())
-        GTEST_SKIP() << "needs mkfs.ext4, e2fsck and debugfs (e2fsprogs) and mount";
+// Commits the running transaction of the copy-on-write file system, as its periodic commit
+// would: unless it is mounted to flush file data on commit, data that no one has started to
+// write stays unwritten (an fsync of the folder would log the new files themselves).
+bool CommitTheTransaction(const std::string& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    std::uint64_t transaction = 0;
+    const bool bCommitted = ::ioctl(dir, BTRFS_IOC_START_SYNC, &transaction) == 0 &&
+                            ::ioctl(dir, BTRFS_IOC_WAIT_SYNC, &transaction) == 0;
+    ::close(dir);
+    return bCommitted;
+}
+
+// Copies the image as its blocks stand now, leaving out the holes, which the sparse image
+// mostly is.
+bool CopyImage(const std::string& from, const std::string& to) {
+    const int in = ::open(from.c_str(), O_RDONLY);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    struct stat st {};
+    bool bCopied = in >= 0 && out >= 0 && ::fstat(in, &st) == 0;
+    for (off_t data = 0; bCopied && (data = ::lseek(in, data, SEEK_DATA)) >= 0;) {
+        const off_t hole = ::lseek(in, data, SEEK_HOLE);
+        bCopied = hole > data;
+        for (off_t outOffset = data; bCopied && data < hole;) {
+            bCopied = ::copy_file_range(in, &data, out, &outOffset,
+                                        static_cast<std::size_t>(hole - data), 0) > 0;
+        }
+    }
+    bCopied = bCopied && errno == ENXIO && ::ftruncate(out, st.st_size) == 0;
+    ::close(in);
+    ::close(out);
+    return bCopied;
+}
+
+// A file system the power-cut test runs on: how its image is made, how its names are
+// committed without the file data, and how a cut image is checked.
+struct PowerCutCase {
+    const char* type;
+    const char* package;
+    std::uintmax_t nImageSize; // at least the smallest that its maker accepts
+    std::vector<std::string> make;
+    std::vector<std::string> check; // read-only; the image follows
+    bool (*commit)(const std::string& folder);
+};
+
+const PowerCutCase kPowerCutCases[] = {
+    {"ext4",
+     "e2fsprogs",
+     64 << 20,
+     {"mkfs.ext4", "-q", "-F", "-E", "nodiscard"},
+     {"e2fsck", "-fn"},
+     CommitTheJournal},
+    {"xfs",
+     "xfsprogs",
+     300 << 20,
+     {"mkfs.xfs", "-q", "-f", "-K"},
+     {"xfs_repair", "-n", "-f"},
+     CommitTheJournal},
+    {"btrfs",
+     "btrfs-progs",
+     128 << 20,
+     {"mkfs.btrfs", "-q", "-f", "-K"},
+     {"btrfs", "check", "--readonly"},
+     CommitTheTransaction},
+};
+
+// Why this machine cannot mount an image of the type through a loop device, once a mount
+// failed; empty where it could, and the failure is the image's.
+std::string WhyNoLoopMount(const std::string& type) {
+    if (!fs::exists("/dev/loop-control"))
+        return "the machine has no loop devices";
+    std::ifstream known("/proc/filesystems");
+    for (std::string line; std::getline(known, line);) {
+        if (line.substr(line.find_last_of('\t') + 1) == type)
+            return {};
+    }
+    return "the kernel has no " + type + " file system";
+}
+
+// Whether the process may mount file systems (root in a container may not).
+bool MayMount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("CapEff:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> CAP_SYS_ADMIN & 1) != 0;
+    }
+    return false;
+}
+
+void PrintTo(const PowerCutCase& disk, std::ostream* out) {
+    *out << disk.type;
+}
+
+class PowerCutTest : public CopyFileTest, public testing::WithParamInterface<PowerCutCase> {};
+
+// A power cut during and after runs that replaced older copies, or made new ones, on an image
+// mounted through a loop device: the image is copied once the file system has committed the
+// names made so far and the writes already under way have ended, but before any other data
+// is written back, and the copy is then mounted as the next boot would find the disk. The
+// cuts come half way through each run and after the last. Every target must be the old file
+// or the new one, whole, or absent where there was none.
+TEST_P(PowerCutTest, TargetsAreTheOldOrTheNewFileWhole) {
+    const PowerCutCase& disk = GetParam();
+    if (!MayMount())
+        GTEST_SKIP() << "mounting a file system image needs root, with the right to mount";
+    std::vector<std::string> make = disk.make;
+    std::vector<std::string> check = disk.check;
+    make[0] = FindTool(make[0]);
+    check[0] = FindTool(check[0]);
+    if (make[0].empty() || check[0].empty() || FindTool("mount").empty())
+        GTEST_SKIP() << "needs " << disk.make[0] << " and " << disk.check[0] << " (" << disk.package
+                     << ") and mount";
     const std::string log = Path("tools.log");
     const std::string image = Path("disk.img");
     std::ofstream(image).close();
-    std::filesystem::resize_file(image, 64 << 20);
-    ASSERT_EQ(RunTool({mkfs, "-q", "-F", "-E", "nodiscard", image}, log), 0) << ReadFile(log);
+    fs::resize_file(image, disk.nImageSize);
+    make.push_back(image);
+    ASSERT_EQ(RunTool(make, log), 0) << ReadFile(log);
     const std::string mnt = Path("mnt");
-    std::filesystem::create_directory(mnt);
-    const CLoopMount mounted(mount, image, mnt, log);
-    if (!mounted.Mounted())
-        GTEST_SKIP() << "cannot mount the image through a loop device: " << ReadFile(log);
+    fs::create_directory(mnt);
+    auto mounted = std::make_unique<CLoopMount>(disk.type, image, mnt, log);
+    if (!mounted->Mounted()) {
+        const std::string why = WhyNoLoopMount(disk.type);
+        if (!why.empty())
+            GTEST_SKIP() << why << ": " << ReadFile(log);
+        FAIL() << "the new " << disk.type << " image does not mount: " << ReadFile(log);
+    }
 
     // Sizes around the old one, so that shorter and longer files are replaced.
     constexpr int kFiles = 24;
@@ -980,13 +1095,16 @@ TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
                          {"named", {kNoTmpFile}},
                          {"new", {}, false},
                          {"new-named", {kNoTmpFile}, false}};
-    std::filesystem::create_directory(m_dir / "src");
+    const auto Target = [](const Way& way, int i) {
+        return std::string(way.folder) + "/f" + std::to_string(i);
+    };
+    fs::create_directory(m_dir / "src");
     for (int i = 0; i < kFiles; ++i)
         WriteFile(Path("src/f" + std::to_string(i)), NewContent(i));
     for (const Way& way : kWays) {
-        std::filesystem::create_directory(mnt + "/" + way.folder);
+        fs::create_directory(mnt + "/" + way.folder);
         for (int i = 0; way.bOlder && i < kFiles; ++i)
-            WriteFile(mnt + "/" + way.folder + "/f" + std::to_string(i), OldContent(i));
+            WriteFile(mnt + "/" + Target(way, i), OldContent(i));
     }
     {
         const int fd = ::open(mnt.c_str(), O_RDONLY | O_DIRECTORY);
@@ -994,58 +1112,64 @@ TEST_F(CopyFileTest, AfterAPowerCutReplacedTargetsAreTheOldOrTheNewFileWhole) {
         ::close(fd);
     }
 
+    // The power cut: what the disk holds at this moment is what the next boot finds.
+    std::vector<std::string> cuts;
+    const auto Cut = [&] {
+        for (const Way& way : kWays) {
+            for (int i = 0; i < kFiles; ++i) {
+                if (!WaitForWritesUnderWay(mnt + "/" + Target(way, i)))
+                    return false;
+            }
+        }
+        return disk.commit(mnt) && CopyImage(image, cuts.back());
+    };
     for (const Way& way : kWays) {
+        cuts.push_back(Path("cut-" + std::string(way.folder) + ".img"));
         const int status = RunRefusing(way.refusals, [&] {
             bool bAll = true;
             for (int i = 0; i < kFiles; ++i) {
-                const std::string name = "/f" + std::to_string(i);
-                bAll = CopyFileA(Path("src" + name).c_str(),
-                                 (mnt + "/" + way.folder + name).c_str(), FALSE) &&
+                if (i == kFiles / 2 && !Cut())
+                    return false;
+                bAll = CopyFileA(Path("src/f" + std::to_string(i)).c_str(),
+                                 (mnt + "/" + Target(way, i)).c_str(), FALSE) &&
                        bAll;
             }
             return bAll;
         });
         ASSERT_TRUE(Exited(status, 0)) << way.folder << ": wait status " << status;
     }
-    for (const Way& way : kWays) {
-        for (int i = 0; i < kFiles; ++i)
-            WaitForWritesUnderWay(mnt + "/" + way.folder + "/f" + std::to_string(i));
-    }
-    CommitTheJournal(mnt);
+    cuts.push_back(Path("cut-after.img"));
+    ASSERT_TRUE(Cut()) << std::strerror(errno);
+    mounted.reset(); // its copies have the same identity, which a mount refuses twice
 
-    // The power cut: what the disk holds now is what the next boot finds.
-    const std::string cut = Path("cut.img");
-    std::filesystem::copy_file(image, cut);
-    const int fsckStatus = RunTool({fsck, "-fy", cut}, log);
-    ASSERT_TRUE(fsckStatus >= 0 && fsckStatus < 4) << "e2fsck left errors: " << ReadFile(log);
-    const std::string commands = Path("dump.cmd");
-    std::filesystem::create_directory(m_dir / "out");
-    {
-        std::ofstream out(commands);
-        for (const Way& way : kWays) {
-            for (int i = 0; i < kFiles; ++i)
-                out << "dump /" << way.folder << "/f" << i << " " << Path("out/") << way.folder
-                    << "-f" << i << "\n";
+    check.push_back("");
+    for (const std::string& cut : cuts) {
+        {
+            const CLoopMount boot(disk.type, cut, mnt, log);
+            ASSERT_TRUE(boot.Mounted()) << cut << ": " << ReadFile(log);
+            for (const Way& way : kWays) {
+                std::string broken;
+                for (int i = 0; i < kFiles; ++i) {
+                    const std::string target = mnt + "/" + Target(way, i);
+                    const bool bThere = fs::exists(target);
+                    const std::string content = bThere ? ReadFile(target) : std::string();
+                    if (content != OldContent(i) && content != NewContent(i) &&
+                        (bThere || way.bOlder))
+                        broken += " f" + std::to_string(i) + " (" + std::to_string(content.size()) +
+                                  " bytes)";
+                }
+                EXPECT_TRUE(broken.empty()) << fs::path(cut).filename() << ", " << way.folder
+                                            << ": not the old file or the new one:" << broken;
+            }
         }
-    }
-    ASSERT_EQ(RunTool({debugfs, "-f", commands, cut}, log), 0) << ReadFile(log);
-    for (const Way& way : kWays) {
-        int nWhole = 0;
-        std::string broken;
-        for (int i = 0; i < kFiles; ++i) {
-            const std::string dumped =
-                Path("out/" + std::string(way.folder) + "-f" + std::to_string(i));
-            const std::string content =
-                std::filesystem::exists(dumped) ? ReadFile(dumped) : std::string();
-            const bool bAbsent = !way.bOlder && !std::filesystem::exists(dumped);
-            if (content == OldContent(i) || content == NewContent(i) || bAbsent)
-                ++nWhole;
-            else
-                broken +=
-                    " f" + std::to_string(i) + " (" + std::to_string(content.size()) + " bytes)";
-        }
-        EXPECT_EQ(nWhole, kFiles) << way.folder << ": not the old file or the new one:" << broken;
+        check.back() = cut;
+        EXPECT_EQ(RunTool(check, log), 0) << cut << " has errors: " << ReadFile(log);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, PowerCutTest, testing::ValuesIn(kPowerCutCases),
+                         [](const testing::TestParamInfo<PowerCutCase>& param) {
+                             return std::string(param.param.type);
+                         });
 
 } // namespace

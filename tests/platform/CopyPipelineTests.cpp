@@ -121,55 +121,43 @@ TEST(CopyPipeline, AHeldCopyHoldsUpTheTakingOfLaterOnesButNotTheirMaking) {
     EXPECT_FALSE(pipeline.Take(10));
 }
 
-// What the caller holds back is due in a millisecond; the copy is held until it is shown.
-struct SHeldForAMoment {
-    std::optional<std::chrono::steady_clock::time_point> Due() const {
-        return std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
-    }
-    void Show() const {
-        {
-            const std::lock_guard lock(probe->mutex);
-            bMadeFirst = probe->made.count(0) != 0;
-        }
-        ++nShown;
-        probe->Release();
-    }
-    SProbe* probe;
-    int& nShown;
-    bool& bMadeFirst;
-};
-
-TEST(CopyPipeline, WhatTheCallerHoldsIsShownWhileTheWaitForTheCopyWantedLastsPastItsDue) {
+// A copy under way past the deadline is not yet there, and stays the oldest queued, for the
+// next taking, which gets it whole.
+TEST(CopyPipeline, TakenByADeadlineACopyNotMadeByThenIsNotYetThereAndStaysQueued) {
     SProbe probe;
     probe.nHeld = 0;
     Pipeline pipeline(2, 8, SMake{&probe});
     QueueFiles(pipeline, 2);
     ASSERT_TRUE(probe.WaitHolding());
-    int nShown = 0;
-    bool bMadeFirst = false;
-    std::optional<Copy> held = pipeline.Take(0, SHeldForAMoment{&probe, nShown, bMadeFirst});
-    ASSERT_TRUE(held && *held);
-    EXPECT_EQ(nShown, 1);
-    EXPECT_FALSE(bMadeFirst) << "shown only once the copy was made";
+    Pipeline::STaken taken =
+        pipeline.TakeBy(0, std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
+    EXPECT_TRUE(taken.bNotYet);
+    EXPECT_FALSE(taken.copy);
+    probe.Release();
+    std::optional<Copy> first = pipeline.Take(0);
+    ASSERT_TRUE(first && *first) << "the copy not yet there was dropped";
+    EXPECT_EQ((*first)->n, 0);
+    std::optional<Copy> second = pipeline.Take(1);
+    ASSERT_TRUE(second && *second);
+    EXPECT_EQ((*second)->n, 1);
 }
 
 // Taken at once after it was queued, before the worker could begin it: a copy made on the
-// taking thread would hold it up with nothing shown.
-TEST(CopyPipeline, WhileTheCallerHoldsSomethingTheCopyWantedIsLeftToAWorker) {
-    struct SHeldLong {
-        std::optional<std::chrono::steady_clock::time_point> Due() const {
-            return std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        }
-        void Show() const {}
-    };
+// taking thread would hold it up past its deadline with nothing else done.
+TEST(CopyPipeline, TakenByADeadlineTheCopyWantedIsLeftToAWorker) {
     SProbe probe;
     Pipeline pipeline(1, 1, SMake{&probe});
     for (int n = 0; n < 20; ++n) {
         ASSERT_TRUE(pipeline.Queue(n, Source(n), Target(n))) << n;
-        std::optional<Copy> copy = pipeline.Take(n, SHeldLong{});
-        ASSERT_TRUE(copy && *copy) << n;
+        Pipeline::STaken taken =
+            pipeline.TakeBy(n, std::chrono::steady_clock::now() + std::chrono::minutes(1));
+        ASSERT_FALSE(taken.bNotYet) << n;
+        ASSERT_TRUE(taken.copy && *taken.copy) << n;
+        EXPECT_EQ((*taken.copy)->n, n);
         EXPECT_NE(probe.madeBy, std::this_thread::get_id()) << n;
     }
+    EXPECT_FALSE(pipeline.TakeBy(20, std::chrono::steady_clock::now()).copy)
+        << "a copy never queued was given";
 }
 
 TEST(CopyPipeline, ACopyThatFailsOrThrowsIsAnEmptyCopyAndTheOthersGoOn) {

@@ -215,7 +215,7 @@ TYPED_TEST_P(WindowScenarios, LicencesOfAnySizeAndWithNulBytesAreShownWholeAndAc
     };
     const std::string realLength = LicenceText(45 << 10);
     const std::string tenMiB = LicenceText(10 << 20);
-    // Wine's edit box takes about 4 s for each MiB of text it is given.
+    // Wine's edit box takes seconds for each MiB of text it is given (README, Performance).
     const Case cases[] = {
         {"45 KB", realLength, realLength, TypeParam::kWindowWait},
         {"10 MiB", tenMiB, tenMiB, std::chrono::seconds(150)},

@@ -32,9 +32,9 @@ public:
     ~CCopyAhead();
 
     // Copies the finder's current match to the destination + its name, replacing a file
-    // there, as CopyFileA does: the copy made ahead is waited for and put in place, else one
-    // is made now. FALSE when the file is not in place (or there is no current match); an
-    // old target then stays as it was.
+    // there, as CopyFileA does (platform/WinBase.h): the copy made ahead is waited for and put in
+    // place, else one is made now. FALSE when the file is not in place (or there is no current
+    // match); an old target then stays as it was.
     BOOL CopyMatch() noexcept;
 
 private:

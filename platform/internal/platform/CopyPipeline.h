@@ -18,12 +18,6 @@
 #include <utility>
 #include <vector>
 
-// What Take shows while it waits where the caller holds nothing back.
-struct SNothingHeld {
-    std::optional<std::chrono::steady_clock::time_point> Due() const { return std::nullopt; }
-    void Show() const {}
-};
-
 // Copy is what a made copy is held in (empty: it could not be made; destroying one drops
 // it); make(source, target) makes one on any thread, and make.Settle(copy), where Make has
 // it, is called by a worker with the copy it made last, when it has run out of copies to
@@ -80,19 +74,27 @@ public:
 
     // The oldest queued copy of those queued under key: waited for, or made on this thread
     // when no worker has begun it. Copies queued before it are dropped. Nothing when it was
-    // not queued, and the caller copies the file itself. While the caller holds
-    // something back to show (held.Due(): when it is due), the copy wanted is left to a
-    // worker, and what is held is shown (held.Show(), without the lock) once the wait for
-    // the copy reaches Due.
-    template <typename Held = SNothingHeld>
-    std::optional<Copy> Take(std::uint64_t key, Held held = {}) noexcept {
-        return TakeFirst([key](const SJob& job) { return job.key == key; }, true, held);
+    // not queued, and the caller copies the file itself.
+    std::optional<Copy> Take(std::uint64_t key) noexcept {
+        return TakeFirst(Queued(key), true, std::nullopt).copy;
+    }
+
+    // What TakeBy found: the copy, or nothing as Take gives it; or, with bNotYet, nothing yet.
+    struct STaken {
+        std::optional<Copy> copy;
+        bool bNotYet = false;
+    };
+    // As Take, but the copy wanted is left to a worker, so that the caller can do something
+    // else should it take long: not yet, when it is not made by deadline; it then stays
+    // queued, the oldest, for the next taking.
+    STaken TakeBy(std::uint64_t key, std::chrono::steady_clock::time_point deadline) noexcept {
+        return TakeFirst(Queued(key), true, deadline);
     }
 
     // Drops every queued copy, once those under way are made, and every copy given back; the
     // next copy queued is the only one the workers make.
     void DropAll() noexcept {
-        TakeFirst([](const SJob&) { return false; }, false, SNothingHeld{});
+        TakeFirst([](const SJob&) { return false; }, false, std::nullopt);
         DropSpent();
     }
 
@@ -114,16 +116,21 @@ private:
         Copy copy{};
     };
 
+    static auto Queued(std::uint64_t key) {
+        return [key](const SJob& job) { return job.key == key; };
+    }
+
     // The oldest queued copy for which wanted(job) holds, the ones before it dropped; with
-    // bWake the sleeping workers are woken for the jobs after it as they are needed; held as
-    // Take says.
-    template <typename Wanted, typename Held>
-    std::optional<Copy> TakeFirst(Wanted wanted, bool bWake, const Held& held) noexcept {
+    // bWake the sleeping workers are woken for the jobs after it as they are needed; with a
+    // deadline as TakeBy says.
+    template <typename Wanted>
+    STaken TakeFirst(Wanted wanted, bool bWake,
+                     std::optional<std::chrono::steady_clock::time_point> deadline) noexcept {
         std::unique_lock lock(m_mutex);
         while (!m_jobs.empty()) {
             SJob& job = m_jobs.front();
             const bool bWanted = wanted(job);
-            const auto due = bWanted ? held.Due() : std::nullopt;
+            const auto due = bWanted ? deadline : std::nullopt;
             std::optional<Copy> copy;
             if (m_nBegun == m_nTaken && !due) {
                 // No worker has it: made here (or just dropped), with the lock let go; only
@@ -140,11 +147,8 @@ private:
                 if (bWake && !job.bMade)
                     WakeSleepers();
                 const auto made = [&job] { return job.bMade; };
-                if (due && !m_made.wait_until(lock, *due, made)) {
-                    lock.unlock();
-                    held.Show();
-                    lock.lock();
-                }
+                if (due && !m_made.wait_until(lock, *due, made))
+                    return STaken{std::nullopt, true};
                 m_made.wait(lock, made);
                 copy.emplace(std::move(job.copy));
             }
@@ -154,12 +158,12 @@ private:
             if (bWake)
                 WakeIfShort();
             if (bWanted)
-                return copy;
+                return STaken{std::move(copy)};
             lock.unlock();
             copy.reset();
             lock.lock();
         }
-        return std::nullopt;
+        return {};
     }
 
     // Wakes the sleeping workers once fewer than the low-water mark of copies are made or

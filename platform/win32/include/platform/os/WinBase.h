@@ -1,6 +1,6 @@
 // The operating system's file operations: the Windows headers' own, but for the whole-file
-// copy, which is the layer's, so that it keeps the promise it keeps on every platform: a
-// target is the old file or the new one, whole, whatever ends the process.
+// copy, which is the layer's, so that it keeps the contract of platform/WinBase.h on every
+// platform.
 #pragma once
 
 #ifdef AFX_REAL_WINDOW_CALLS
