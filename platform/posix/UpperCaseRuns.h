@@ -12,6 +12,8 @@ struct UpperCaseRun {
     std::int32_t delta;
 };
 
+// One run a line, as the generator writes it.
+// clang-format off
 inline constexpr UpperCaseRun kUpperCaseRuns[] = {
     {0x0061, 0x007A, 1, -32},
     {0x00B5, 0x00B5, 1, 743},
@@ -214,3 +216,4 @@ inline constexpr UpperCaseRun kUpperCaseRuns[] = {
     {0x16E60, 0x16E7F, 1, -32},
     {0x1E922, 0x1E943, 1, -34},
 };
+// clang-format on

@@ -10,6 +10,7 @@
 //   has ended, or after ten seconds, when it is killed: "let go" or "held" is then written to
 //   the file QELP_WRITER_REPORT names.
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +65,8 @@ void WriteFromAnotherProcess(const char* path) {
         ::_exit(fd >= 0 && ::pwrite(fd, "new", 3, 0) == 3 ? 0 : 1);
     }
     bool bEnded = false;
-    for (int nWaits = 0; writer > 0 && nWaits < 10000 && !bEnded; ++nWaits) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (writer > 0 && !bEnded && std::chrono::steady_clock::now() < deadline) {
         int status = 0;
         bEnded = ::waitpid(writer, &status, WNOHANG) == writer && WIFEXITED(status) &&
                  WEXITSTATUS(status) == 0;

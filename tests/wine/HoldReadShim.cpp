@@ -16,6 +16,7 @@ char* getenv(const char* pszName);
 ssize_t readlink(const char* pszPath, char* pBuffer, size_t nSize);
 int access(const char* pszPath, int nMode);
 int usleep(unsigned nMicroseconds);
+long time(long* pnTime); // time_t is a long in the 32-bit C library
 }
 
 namespace {
@@ -67,7 +68,8 @@ void HoldIfHeld(int fd) {
     if (!IsHeld(fd))
         return;
     const char* pszRelease = getenv("QELP_HOLD_RELEASE");
-    for (int i = 0; i < 60000 && access(pszRelease, kExists) != 0; ++i)
+    const long nDeadline = time(nullptr) + 60;
+    while (access(pszRelease, kExists) != 0 && time(nullptr) < nDeadline)
         usleep(1000);
 }
 
