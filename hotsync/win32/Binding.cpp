@@ -7,6 +7,7 @@
 #include "hotsync/INSTAIDE.h"
 #include "hotsync/UserData.h"
 #include "platform/os/HotSyncCall.h"
+#include "platform/os/ProgramPath.h"
 
 #include <string>
 #include <string_view>
@@ -60,18 +61,7 @@ bool FileIn(std::wstring folder, std::wstring_view name, std::wstring& rPath) {
 }
 
 std::wstring ProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD nLength =
-            ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (nLength == 0)
-            return {};
-        if (nLength < path.size()) {
-            path.resize(nLength);
-            break;
-        }
-        path.resize(2 * path.size());
-    }
+    std::wstring path = AfxProgramPath();
     while (!path.empty() && !IsSeparator(path.back()))
         path.pop_back();
     return path;

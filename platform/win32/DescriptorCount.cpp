@@ -1,5 +1,7 @@
 #include "platform/DescriptorCount.h"
 
+#include "platform/os/ProgramPath.h"
+
 #include <windows.h>
 
 #include <array>
@@ -32,14 +34,13 @@ HANDLE OneMore(const wchar_t* pszProgram) {
 // below, which the program cannot read: the handles it can still open are counted, up to a
 // bound, and a count below the bound is what the process may have.
 std::size_t UsableDescriptorCount() noexcept {
-    std::array<wchar_t, MAX_PATH> program{};
-    const DWORD nProgram = ::GetModuleFileNameW(nullptr, program.data(), MAX_PATH);
-    if (nProgram == 0 || nProgram >= MAX_PATH)
+    const std::wstring program = AfxProgramPath();
+    if (program.empty())
         return kPlenty;
     std::array<HANDLE, kCounted> opened{};
     std::size_t nOpened = 0;
     while (nOpened < kCounted &&
-           (opened[nOpened] = OneMore(program.data())) != INVALID_HANDLE_VALUE)
+           (opened[nOpened] = OneMore(program.c_str())) != INVALID_HANDLE_VALUE)
         ++nOpened;
     for (std::size_t i = 0; i < nOpened; ++i)
         ::CloseHandle(opened[i]);

@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WinApp.h"
 #include "platform/Windows.h"
+#include "platform/os/ProgramPath.h"
 #include "platform/win32/AnsiText.h"
 
 #include <cstdio>
@@ -68,11 +69,10 @@ void AfxPrepareProcess() {
 
 // The running module's own file name, whatever the caller put in the first argument.
 std::string AfxProgramName(const char* /*pszArgv0*/) {
-    wchar_t path[MAX_PATH];
-    const DWORD nLength = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (nLength == 0 || nLength >= MAX_PATH)
+    const std::wstring path = AfxProgramPath();
+    if (path.empty())
         return {};
-    const std::wstring_view program(path, nLength);
+    const std::wstring_view program(path);
     const std::size_t slash = program.find_last_of(L"\\/");
     std::string name;
     AfxNarrow(slash == std::wstring_view::npos ? program : program.substr(slash + 1), name);
