@@ -13,15 +13,14 @@ namespace {
 constexpr char kPrefix[] = ".QELPcopy-";
 constexpr char kSuffix[] = ".tmp";
 
-// Whether this process has not swept the folder yet; from now on it has.
+} // namespace
+
 bool IsNewFolderToSweep(const std::string& folder) {
     static std::mutex s_mutex;
     static std::set<std::string> s_swept;
     const std::lock_guard<std::mutex> lock(s_mutex);
     return s_swept.insert(folder).second;
 }
-
-} // namespace
 
 int FormatTempName(char (&buffer)[kTempNameSize], std::uint64_t uIdentity) {
     return std::snprintf(buffer, sizeof buffer, "%s%" PRIx64 "%s", kPrefix, uIdentity, kSuffix);

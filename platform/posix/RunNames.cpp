@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <map>
 #include <mutex>
 #include <set>
@@ -62,14 +61,6 @@ std::uint64_t RandomRun() {
     return uRun;
 }
 
-// Whether this process has not swept the folder yet; from now on it has.
-bool IsNewFolderToSweep(const std::string& folder) {
-    static std::mutex s_mutex;
-    static std::set<std::string> s_swept;
-    const std::lock_guard lock(s_mutex);
-    return s_swept.insert(folder).second;
-}
-
 } // namespace
 
 class CRunLock {
@@ -118,11 +109,10 @@ std::shared_ptr<CRunLock> MakeRunLock(const std::string& folder) {
 
 } // namespace
 
-// The hidden copies that earlier versions named after their inode numbers are removed too.
+// The folder is swept before its first run lock is had.
 std::shared_ptr<CRunLock> HoldRunLock(const std::string& folder) {
     static std::mutex s_mutex;
     static std::map<std::string, std::weak_ptr<CRunLock>> s_held;
-    RemoveAbandonedTempEntries(folder);
     RemoveAbandonedRuns(folder);
     const std::lock_guard lock(s_mutex);
     std::weak_ptr<CRunLock>& held = s_held[folder];
@@ -152,19 +142,20 @@ void RemoveAbandonedRuns(const std::string& folder) {
             return;
         std::map<std::uint64_t, std::vector<std::string>> copies;
         std::set<std::uint64_t> locks;
-        DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-        if (dir == nullptr)
-            return;
-        while (const dirent* entry = ::readdir(dir)) {
+        ForEachNameInFolder(folder, [&](const char* pszName) {
+            std::uint64_t uIdentity = 0;
+            if (ParseTempName(pszName, uIdentity)) {
+                RemoveTempEntryIfAbandoned(folder, pszName, uIdentity);
+                return;
+            }
             SRunName parsed;
-            if (!ParseRunName(entry->d_name, parsed))
-                continue;
+            if (!ParseRunName(pszName, parsed))
+                return;
             if (parsed.bLock)
                 locks.insert(parsed.uRun);
             else
-                copies[parsed.uRun].push_back(folder + entry->d_name);
-        }
-        ::closedir(dir);
+                copies[parsed.uRun].push_back(folder + pszName);
+        });
         for (const auto& [uRun, paths] : copies) {
             if (locks.count(uRun) != 0)
                 continue;

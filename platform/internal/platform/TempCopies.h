@@ -28,6 +28,9 @@ int FormatTempName(char (&buffer)[kTempNameSize], std::uint64_t uIdentity);
 // suffix, upper-case digits, leading zeros, more than 16 digits).
 bool ParseTempName(const char* pszName, std::uint64_t& uIdentity);
 
+// Whether this process has not swept the folder yet; from now on it has. Any thread.
+bool IsNewFolderToSweep(const std::string& folder);
+
 // Any thread, at the latest just before the run gives an entry a name in the folder: removes
 // the folder's entries that killed runs left, once per folder and process. folder ends in its
 // separator, or is empty for the current folder.

@@ -28,5 +28,7 @@ std::string NextRunName(CRunLock& lock);
 
 // Removes the entries that killed processes left in the folder: those of every run whose
 // lock file can be locked, and the copies of runs whose lock file is gone. Never anything of
-// a live process's, nor anything not named as above.
+// a live process's, nor anything not named as above. The same reading of the folder removes
+// the abandoned copies that earlier versions named after their inode numbers
+// (platform/TempCopies.h). Once per folder and process.
 void RemoveAbandonedRuns(const std::string& folder);
